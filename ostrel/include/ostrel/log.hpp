@@ -1,0 +1,74 @@
+// The logging interface of the API package: records with a level, a target, a message and fields.
+// The program installs the dispatcher that filters and writes them; without one they go nowhere.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ostrel::log {
+
+enum class Level { trace, debug, info, warn, error };
+
+/// One named value attached to a record.
+struct Field {
+    std::string name;
+    std::string value;
+};
+
+/// Where a record was emitted.
+struct SourceLocation {
+    std::string_view file;
+    unsigned line = 0;
+};
+
+/// One log record: `target` is the module path of the emitting code, e.g. "ostrel::api::async_client".
+struct Record {
+    Level level = Level::info;
+    std::string_view target;
+    std::string message;
+    std::vector<Field> fields;
+    SourceLocation location;
+};
+
+/// Receives every record whose level and target the dispatcher admits.
+class Dispatcher {
+public:
+    virtual ~Dispatcher() = default;
+    /// True when a record of this level and target would be written by any destination.
+    [[nodiscard]] virtual bool enabled(Level level, std::string_view target) const = 0;
+    virtual void dispatch(const Record& record) = 0;
+};
+
+/// Installs the process-wide dispatcher (nullptr removes it). Not thread-safe: call during start-up.
+void set_dispatcher(Dispatcher* dispatcher) noexcept;
+
+/// The installed dispatcher, or nullptr.
+[[nodiscard]] Dispatcher* dispatcher() noexcept;
+
+/// True when a record of this level and target would be written; callers check it before formatting
+/// expensive messages (reply bodies).
+[[nodiscard]] bool enabled(Level level, std::string_view target) noexcept;
+
+/// Sends a finished record to the dispatcher, if one is installed and admits it.
+void emit(Record record);
+
+/// Formats and emits a record with fields; formatting is skipped when nothing would write it.
+template <class... Args>
+void log(Level level, std::string_view target, SourceLocation location, std::vector<Field> fields,
+         fmt::format_string<Args...> format, Args&&... args) {
+    if (!enabled(level, target)) {
+        return;
+    }
+    emit(Record{level, target, fmt::format(format, std::forward<Args>(args)...), std::move(fields), location});
+}
+
+}  // namespace ostrel::log
+
+#define OSTREL_LOG(level, target, fields, ...)                                                          \
+    ::ostrel::log::log(::ostrel::log::Level::level, target, ::ostrel::log::SourceLocation{__FILE__, __LINE__}, \
+                       fields, __VA_ARGS__)
