@@ -158,7 +158,7 @@ class HarnessTest(unittest.TestCase):
             "type": "Service", "filter": 'host.name == "web01" && service.name == "http"', "force": True})
         self.assertEqual(code, 200)
         self.assertEqual(reply["results"], [
-            {"code": 200.0, "status": "Successfully rescheduled check for object 'web01!http'."}])
+            {"code": 200, "status": "Successfully rescheduled check for object 'web01!http'."}])
         code, reply = self.server.post("v1/actions/reschedule-check", {
             "type": "Service", "filter": 'host.name == "no-such-host"'})
         self.assertEqual((code, reply), (500, {"results": []}))
