@@ -1,6 +1,8 @@
 // Parsing and matching of directive filters.
 #include "trelm_quorvix/logging/filter.hpp"
 
+#include "trelm_quorvix/debug_quote.hpp"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -63,27 +65,6 @@ bool covers(std::string_view directive_target, std::string_view target) noexcept
     return rest.empty() || rest.starts_with("::");
 }
 
-std::string debug_quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
-
 std::string_view kind_name(FilterParseError::Kind kind) noexcept {
     switch (kind) {
         case FilterParseError::Kind::InvalidLevel: return "InvalidLevel";
@@ -113,7 +94,7 @@ std::string to_string(const FilterParseError& error) {
 
 std::string debug_string(const FilterParseError& error) {
     return fmt::format("FilterParseError {{ kind: {}, directive: {} }}", kind_name(error.kind),
-                       debug_quoted(error.directive));
+                       debug_quote(error.directive));
 }
 
 std::optional<LevelFilter> parse_level_filter(std::string_view text) noexcept {
