@@ -1,37 +1,34 @@
-// The program's command line until the command tree is in place: the version request is answered and
-// every command is refused.
+// The program's command line: the parser's outcome turned into options or the end of the process.
 #include "trelm_quorvix/program/command_line.hpp"
 
-#include "trelm_quorvix/about.hpp"
-#include "trelm_quorvix/debug_quote.hpp"
+#include "trelm_quorvix/cli/terminal.hpp"
+#include "trelm_quorvix/logging/destination.hpp"
 #include "trelm_quorvix/program/entry.hpp"
 
-#include <fmt/format.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 namespace trelm_quorvix::program {
 
-CommandLine parse_command_line(std::vector<std::string> args) {
-    if (args.size() == 2 && (args[1] == "-V" || args[1] == "--version")) {
-        std::printf("%.*s\n", static_cast<int>(version_line().size()), version_line().data());
-        exit_now(0);
+cli::Options parse_command_line(const std::vector<std::string>& args, const cli::EnvLookup& env) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    auto outcome = cli::parse(views, env, cli::help_width(env));
+    if (!outcome) {
+        const cli::ParseExit& exit = outcome.error();
+        std::fflush(stdout);
+        // Nothing sensible is left to do when the text cannot be written; the status stands.
+        static_cast<void>(logging::write_all(exit.to_stdout() ? STDOUT_FILENO : STDERR_FILENO, exit.text));
+        exit_now(exit.exit_status());
     }
-    return CommandLine{std::move(args)};
+    return std::move(*outcome);
 }
 
-std::string debug_string(const CommandLine& command_line) {
-    std::string out = "CommandLine {\n    args: [\n";
-    for (const auto& a : command_line.args) {
-        out += fmt::format("        {},\n", debug_quote(a));
-    }
-    out += "    ],\n}";
-    return out;
-}
-
-boost::asio::awaitable<error::Result<void>> dispatch(CommandLine) {
-    co_return tl::unexpected(error::Error(error::Error::NotFound{"commands are not available in this build yet"}));
+boost::asio::awaitable<error::Result<void>> run_command(cli::Options) {
+    // The command bodies are not part of this build yet; refusing is the only honest result.
+    co_return tl::unexpected(error::Error(error::Error::NotFound{"commands are not implemented in this build yet"}));
 }
 
 }  // namespace trelm_quorvix::program

@@ -3,6 +3,7 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include "trelm_quorvix/program/entry.hpp"
 
+#include "trelm_quorvix/cli/debug_form.hpp"
 #include "trelm_quorvix/fatal.hpp"
 #include "trelm_quorvix/program/command_line.hpp"
 
@@ -35,11 +36,11 @@ std::unique_ptr<boost::asio::io_context> build_runtime() {
     }
 }
 
-boost::asio::awaitable<error::Result<void>> do_stuff(std::vector<std::string> args) {
+boost::asio::awaitable<error::Result<void>> do_stuff(std::vector<std::string> args, logging::EnvLookup env) {
     ostrel::log::Span span(ostrel::log::Level::info, target, "do_stuff");
-    auto options = parse_command_line(std::move(args));
-    OSTREL_LOG(debug, target, {}, "{}", debug_string(options));
-    co_return co_await dispatch(std::move(options));
+    auto options = parse_command_line(args, env);
+    OSTREL_LOG(debug, target, {}, "{}", cli::debug_form(options));
+    co_return co_await run_command(std::move(options));
 }
 
 boost::asio::awaitable<error::Result<void>> main(std::vector<std::string> args, logging::EnvLookup env) {
@@ -56,7 +57,7 @@ boost::asio::awaitable<error::Result<void>> main(std::vector<std::string> args, 
     logging::install(std::move(*setup));
     fatal::install_hook();
 
-    const error::Result<void> result = co_await do_stuff(std::move(args));
+    const error::Result<void> result = co_await do_stuff(std::move(args), env);
     if (!result) {
         const std::string message = result.error().message();
         OSTREL_LOG(error, target, {}, "{}", message);

@@ -23,7 +23,8 @@ inline constexpr std::string_view target = "quorvix";
 
 /// Runs inside the info-level span "do_stuff": parses the command line, logs the parsed options at debug
 /// level and runs the command. Help, version and usage errors end the process in the parser.
-[[nodiscard]] boost::asio::awaitable<error::Result<void>> do_stuff(std::vector<std::string> args);
+[[nodiscard]] boost::asio::awaitable<error::Result<void>> do_stuff(std::vector<std::string> args,
+                                                                   logging::EnvLookup env);
 
 /// The top-level operation: parses the three log filters, installs the log destinations and the
 /// fatal-error hook, runs `do_stuff` and turns its result into the exit status. Only a malformed log
