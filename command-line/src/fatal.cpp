@@ -52,7 +52,7 @@ std::string terminate_text() {
 
 // Emits the fatal record and ends the process. A fatal error inside the hook itself, or a second one on
 // another thread while the first is being logged, must not recurse or cut the first record short.
-[[noreturn]] void log_and_exit(std::string_view text, std::string_view file, unsigned line) noexcept {
+[[noreturn, gnu::noinline]] void log_and_exit(std::string_view text, std::string_view file, unsigned line) noexcept {
     if (in_hook) {
         constexpr std::string_view nested = "fatal error while logging a fatal error\n";
         static_cast<void>(::write(STDERR_FILENO, nested.data(), nested.size()));
@@ -66,7 +66,8 @@ std::string terminate_text() {
         }
     }
     try {
-        const std::string backtrace = boost::stacktrace::to_string(boost::stacktrace::stacktrace());
+        // The first two frames are this function and the hook that called it.
+        const std::string backtrace = boost::stacktrace::to_string(boost::stacktrace::stacktrace(2, 256));
         ostrel::log::Record record;
         record.level = ostrel::log::Level::error;
         record.target = record_target;
@@ -80,11 +81,11 @@ std::string terminate_text() {
     ::_exit(ostrel::fatal::exit_status);
 }
 
-void hooked_invariant(std::string_view message, const std::source_location& location) noexcept {
+[[gnu::noinline]] void hooked_invariant(std::string_view message, const std::source_location& location) noexcept {
     log_and_exit(message, location.file_name(), location.line());
 }
 
-[[noreturn]] void hooked_terminate() noexcept {
+[[noreturn, gnu::noinline]] void hooked_terminate() noexcept {
     std::string text;
     try {
         text = terminate_text();
