@@ -8,6 +8,7 @@
 
 #include "program/process_support.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,7 +16,6 @@
 #include <unistd.h>
 
 #include <memory>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,13 +58,16 @@ void log_to_file(const std::filesystem::path& path) {
 
 // The records of a log file: each starts with a time stamp; continuation lines belong to the record.
 std::vector<std::string> records(const std::string& text) {
-    static const std::regex start(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z )");
+    // "2026-01-02T03:04:05.123456Z "
+    const auto starts_record = [](const std::string& line) {
+        return line.size() > 28 && line[4] == '-' && line[10] == 'T' && line[19] == '.' && line[26] == 'Z';
+    };
     std::vector<std::string> out;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const auto nl = text.find('\n', pos);
         const std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos + 1);
-        if (std::regex_search(line, start) || out.empty()) {
+        if (starts_record(line) || out.empty()) {
             out.push_back(line);
         } else {
             out.back() += line;
@@ -104,9 +107,8 @@ TEST(FatalDeathTest, HookLogsOneRecordWithBacktrace) {
     const auto lines = records(read_file(log));
     ASSERT_EQ(lines.size(), 2U) << read_file(log);
     EXPECT_NE(lines[0].find("INFO quorvix: before"), std::string::npos);
-    const std::regex fatal(
-        R"(^\S+ ERROR panic: thread 'main' panicked at 'arithmetic broke': \S*fatal_test\.cpp:\d+\n 0# [\s\S]*\n$)");
-    EXPECT_TRUE(std::regex_search(lines[1], fatal)) << lines[1];
+    EXPECT_THAT(lines[1], testing::MatchesRegex("[^ ]+ ERROR panic: thread 'main' panicked at 'arithmetic broke': "
+                                                "[^ ]*fatal_test\\.cpp:[0-9]+\n 0# .*\n"));
     // The backtrace starts at the failed check and names the function where the invariant broke.
     EXPECT_NE(lines[1].find(" 0# ostrel::fatal::invariant_failed"), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("HookLogsOneRecordWithBacktrace"), std::string::npos) << lines[1];
@@ -123,14 +125,18 @@ TEST(FatalDeathTest, HookLogsTerminateWithTheExceptionText) {
         testing::ExitedWithCode(101), "^$");
     const auto lines = records(read_file(log));
     ASSERT_EQ(lines.size(), 1U) << read_file(log);
-    EXPECT_TRUE(std::regex_search(
-        lines[0], std::regex(R"(^\S+ ERROR panic: thread 'main' panicked at 'uncaught exception: boom': <unknown>\n 0# )")))
-        << lines[0];
+    EXPECT_THAT(lines[0], testing::MatchesRegex("[^ ]+ ERROR panic: thread 'main' panicked at 'uncaught exception: "
+                                                "boom': <unknown>\n 0# .*"));
     EXPECT_NE(lines[0].find("throw_boom"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find("log_and_exit"), std::string::npos) << lines[0];
 }
 
 TEST(FatalDeathTest, RuntimeThatCannotBeBuiltEndsWith101) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks need descriptors (a pipe to probe memory) and fail in a process that
+    // has none left, which is exactly the situation this test makes.
+    GTEST_SKIP() << "needs a process without free descriptors, which the sanitizers cannot run in";
+#endif
     EXPECT_EXIT(
         {
             use_up_descriptors();

@@ -2,13 +2,13 @@
 // before the command line), the console on standard error and the log file of every run.
 #include "program/process_support.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -77,10 +77,9 @@ TEST(ProgramExit, FailingCommandLogsAndPrintsItsErrorOnStandardError) {
     EXPECT_EQ(r.status, 1);
     // Standard output carries results only; the console log record goes to standard error too.
     EXPECT_EQ(r.out, "");
-    const std::regex expected(
-        R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z ERROR quorvix: commands are not implemented in this build yet\n)"
-        R"(commands are not implemented in this build yet\n$)");
-    EXPECT_TRUE(std::regex_search(r.err, expected)) << r.err;
+    EXPECT_THAT(r.err, testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{6}Z "
+                                             "ERROR quorvix: commands are not implemented in this build yet\n"
+                                             "commands are not implemented in this build yet\n"));
 }
 
 TEST(ProgramExit, ConsoleAtDebugShowsTheOptionsInsideTheSpan) {
