@@ -4,6 +4,8 @@
 #include "trelm_quorvix/about.hpp"
 
 #include <fmt/format.h>
+// Our own CODE_FILE and CODE_LINE name the emitting code, not this file.
+#define SD_JOURNAL_SUPPRESS_LOCATION
 #include <systemd/sd-journal.h>
 
 #include <sys/socket.h>
