@@ -48,6 +48,13 @@ TEST(ProgramExit, HelpVersionAndUsageErrors) {
     EXPECT_TRUE(contains(empty.err, "Usage: quorvix")) << empty.err;
 }
 
+TEST(ProgramExit, ClosedStandardOutputIsNoSignal) {
+    // The broken-pipe signal is ignored: writing the help into a pipe without reader does not kill the
+    // process.
+    const auto r = run_process(QUORVIX_BINARY, {"--help"}, {{"TRELM_QUORVIX_JOURNALD_LOG", "off"}}, {}, true);
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(ProgramExit, MalformedLogFilterEndsStartUpBeforeTheCommandLine) {
     struct Case {
         Env env;

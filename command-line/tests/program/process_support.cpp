@@ -17,11 +17,16 @@
 namespace trelm_quorvix::program_test {
 
 ProcessResult run_process(const std::filesystem::path& program, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env, const std::filesystem::path& cwd) {
+                          const std::map<std::string, std::string>& env, const std::filesystem::path& cwd,
+                          bool stdout_closed) {
     std::array<int, 2> out_pipe{};
     std::array<int, 2> err_pipe{};
     if (::pipe2(out_pipe.data(), O_CLOEXEC) != 0 || ::pipe2(err_pipe.data(), O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
+    }
+    if (stdout_closed) {
+        ::close(out_pipe[0]);
+        out_pipe[0] = -1;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -55,7 +60,9 @@ ProcessResult run_process(const std::filesystem::path& program, const std::vecto
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
     if (spawned != 0) {
-        ::close(out_pipe[0]);
+        if (out_pipe[0] >= 0) {
+            ::close(out_pipe[0]);
+        }
         ::close(err_pipe[0]);
         throw std::runtime_error("posix_spawn failed");
     }
@@ -63,7 +70,7 @@ ProcessResult run_process(const std::filesystem::path& program, const std::vecto
     ProcessResult result;
     std::array<pollfd, 2> fds{{{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}}};
     std::array<std::string*, 2> sinks{&result.out, &result.err};
-    int open = 2;
+    int open = out_pipe[0] >= 0 ? 2 : 1;
     while (open > 0) {
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) {

@@ -17,10 +17,11 @@ struct ProcessResult {
 };
 
 /// Runs `program` with `args` (not counting the program itself) and exactly the environment `env`,
-/// standard input from the null device, in the working directory `cwd` when it is not empty.
+/// standard input from the null device, in the working directory `cwd` when it is not empty. With
+/// `stdout_closed` its standard output is a pipe whose reader has already gone away.
 [[nodiscard]] ProcessResult run_process(const std::filesystem::path& program, const std::vector<std::string>& args,
                                         const std::map<std::string, std::string>& env,
-                                        const std::filesystem::path& cwd = {});
+                                        const std::filesystem::path& cwd = {}, bool stdout_closed = false);
 
 /// A fresh directory under the system's temporary directory, removed with its contents on destruction.
 class TempDir {
