@@ -19,6 +19,14 @@ constexpr std::size_t min_side_width = 30;
 constexpr std::string_view short_help_flag = "Print help (see more with '--help')";
 constexpr std::string_view long_help_flag = "Print help (see a summary with '-h')";
 constexpr std::string_view version_flag = "Print version";
+/// Stands for a space that must not break a line; turned back into a space after wrapping.
+constexpr char glue = '\x1f';
+
+/// `text` with its spaces glued, so that it stays on one line.
+std::string glued(std::string text) {
+    std::replace(text.begin(), text.end(), ' ', glue);
+    return text;
+}
 
 /// One row of a help section: the left column and what stands beside or below it.
 struct Entry {
@@ -33,7 +41,10 @@ void emit_wrapped(std::string& out, std::string_view first_indent, std::size_t r
                   std::size_t width) {
     const std::size_t indent_width = std::max(dt::display_width(first_indent), rest_indent);
     const std::size_t avail = width > indent_width + 10 ? width - indent_width : 10;
-    const auto lines = dt::wrap(text, avail);
+    auto lines = dt::wrap(text, avail);
+    for (auto& line : lines) {
+        std::replace(line.begin(), line.end(), glue, ' ');
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i == 0) {
             out += first_indent;
@@ -48,17 +59,19 @@ void emit_wrapped(std::string& out, std::string_view first_indent, std::size_t r
 std::string spec_values(const ArgDef& arg, bool with_possible_values) {
     std::vector<std::string> parts;
     if (arg.env) {
-        parts.push_back(fmt::format("[env: {}={}]", arg.env->name, dt::lossy_utf8(arg.env->value.value_or(""))));
+        parts.push_back(glued(fmt::format("[env: {}={}]", arg.env->name, dt::lossy_utf8(arg.env->value.value_or("")))));
     }
     if (arg.default_value) {
-        parts.push_back(fmt::format("[default: {}]", *arg.default_value));
+        parts.push_back(glued(fmt::format("[default: {}]", *arg.default_value)));
     }
     if (with_possible_values && !arg.possible_values.empty()) {
         std::vector<std::string> names;
         for (const auto& pv : arg.possible_values) {
             names.push_back(pv.name);
         }
-        parts.push_back(fmt::format("[possible values: {}]", fmt::join(names, ", ")));
+        names.front() = glued("[possible values: " + names.front());
+        names.back() += "]";
+        parts.push_back(fmt::format("{}", fmt::join(names, ", ")));
     }
     return fmt::format("{}", fmt::join(parts, " "));
 }

@@ -298,6 +298,15 @@ private:
 
     [[nodiscard]] Step short_options(std::size_t& i) {
         const std::string_view token = args_[i];
+        if (token.size() > 2) {
+            // "-host" is a long option with one hyphen too few, not -h followed by "ost".
+            const std::string_view word = token.substr(1, token.find('=') - 1);
+            if (word.size() > 1 && find_option(true, word, '\0')) {
+                return tl::make_unexpected(usage_error(
+                    fmt::format("unexpected argument {} found", quoted(token.substr(0, word.size() + 1))),
+                    {fmt::format("long options begin with two hyphens: '--{}'", word)}));
+            }
+        }
         for (std::size_t j = 1; j < token.size(); ++j) {
             const char c = token[j];
             if (c == 'h') {
@@ -310,14 +319,7 @@ private:
             if (!found) {
                 const std::string shown = (static_cast<unsigned char>(c) & 0x80U) != 0 ? std::string(token)
                                                                                          : fmt::format("-{}", c);
-                std::vector<std::string> tips;
-                if (token.size() > 2) {
-                    const std::string as_long = fmt::format("-{}", token.substr(0, token.find('=')));
-                    if (find_option(true, std::string_view(as_long).substr(2), '\0')) {
-                        tips.push_back(fmt::format("long options begin with two hyphens: '{}'", as_long));
-                    }
-                }
-                return tl::make_unexpected(usage_error(fmt::format("unexpected argument {} found", quoted(shown)), tips));
+                return tl::make_unexpected(usage_error(fmt::format("unexpected argument {} found", quoted(shown))));
             }
             if (!found->arg->takes_value()) {
                 if (auto r = store(*found, std::nullopt, i); !r) {
