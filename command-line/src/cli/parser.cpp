@@ -76,7 +76,7 @@ private:
             }
             text += "Usage: " + path + " help [COMMAND]...";
         } else {
-            text += render_usage(path_, bin_);
+            text += render_usage(path_, bin_, width_);
         }
         text += "\n\nFor more information, try '--help'.\n";
         return ParseExit{ParseExitKind::UsageError, std::move(text)};

@@ -112,8 +112,9 @@ std::size_t display_width(std::string_view text) noexcept {
     }));
 }
 
-std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+std::vector<std::string> wrap(std::string_view text, std::size_t width, std::size_t first_width) {
     width = std::max<std::size_t>(width, 1);
+    first_width = first_width == 0 ? width : first_width;
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (true) {
@@ -133,7 +134,8 @@ std::vector<std::string> wrap(std::string_view text, std::size_t width) {
             }
             const std::string_view word = para.substr(pos, end - pos);
             const std::size_t w = display_width(word);
-            if (line_width > 0 && line_width + 1 + w > width) {
+            const std::size_t limit = lines.empty() ? first_width : width;
+            if (line_width > 0 && line_width + 1 + w > limit) {
                 lines.push_back(std::move(line));
                 line.clear();
                 line_width = 0;
