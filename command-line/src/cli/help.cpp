@@ -72,7 +72,7 @@ void emit_wrapped(std::string& out, std::string_view first_indent, std::size_t r
 std::string spec_values(const ArgDef& arg, bool with_possible_values) {
     std::vector<std::string> parts;
     if (arg.env) {
-        parts.push_back(glued(fmt::format("[env: {}={}]", arg.env->name, dt::lossy_utf8(arg.env->value.value_or("")))));
+        parts.push_back(glued(fmt::format("[env: {}={}]", arg.env->name, dt::printable(arg.env->value.value_or("")))));
     }
     if (arg.default_value) {
         parts.push_back(glued(fmt::format("[default: {}]", *arg.default_value)));

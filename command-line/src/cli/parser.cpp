@@ -29,7 +29,7 @@ struct Found {
 
 bool looks_like_option(std::string_view token) { return token.size() > 1 && token.front() == '-'; }
 
-std::string quoted(std::string_view text) { return "'" + dt::lossy_utf8(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + dt::printable(text) + "'"; }
 
 class Parser {
 public:
@@ -215,7 +215,7 @@ private:
         std::vector<std::string> tips;
         if (next < args_.size() && looks_like_option(args_[next])) {
             tips.push_back(fmt::format("to pass a value that begins with '-', attach it with '=': '--{}={}'",
-                                       arg.long_name, dt::lossy_utf8(args_[next])));
+                                       arg.long_name, dt::printable(args_[next])));
         }
         return usage_error(
             fmt::format("a value is required for '{}' but none was supplied", display_arg(arg)), tips);
@@ -549,7 +549,7 @@ std::string bin_name_of(std::string_view program_path, std::string_view fallback
     }
     const std::size_t slash = program_path.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? program_path : program_path.substr(slash + 1);
-    return last.empty() ? std::string(fallback) : dt::lossy_utf8(last);
+    return last.empty() ? std::string(fallback) : dt::printable(last);
 }
 
 tl::expected<Matches, ParseExit> parse_matches(const CommandDef& root, std::span<const std::string_view> args,

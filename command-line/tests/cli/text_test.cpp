@@ -1,5 +1,6 @@
 // Text helpers of the parser and the unsigned integer reader of --exit-status.
 #include "trelm_quorvix/cli/detail/text.hpp"
+#include "trelm_quorvix/cli/terminal.hpp"
 #include "trelm_quorvix/cli/value_parsers.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ TEST(Utf8, ValidityAndLossyForm) {
     }
     EXPECT_EQ(detail::lossy_utf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(detail::display_width("läuft ✓"), 7U);
+    EXPECT_EQ(detail::printable("a\x1b[31mb\n\t\x7f\xff"), "a\\u{1b}[31mb\\n\\t\\u{7f}\xEF\xBF\xBD");
 }
 
 TEST(Closest, SuggestsOnlyLikelyTypos) {
@@ -60,6 +62,24 @@ TEST(ParseU64, WholeRangeWithOptionalPlus) {
         const auto r = parse_u64(text);
         ASSERT_FALSE(r.has_value()) << text;
         EXPECT_EQ(r.error(), reason) << text;
+    }
+}
+
+TEST(HelpWidth, ColumnsFirstCappedAtOneHundred) {
+    const auto with = [](std::optional<std::string> columns) {
+        return help_width([columns](std::string_view name) -> std::optional<std::string> {
+            return name == "COLUMNS" ? columns : std::nullopt;
+        });
+    };
+    EXPECT_EQ(with("60"), 60U);
+    EXPECT_EQ(with("100"), 100U);
+    EXPECT_EQ(with("500"), 100U);
+    for (const auto& junk : {std::optional<std::string>("abc"), std::optional<std::string>("0"),
+                             std::optional<std::string>("-5"), std::optional<std::string>("80x"),
+                             std::optional<std::string>()}) {
+        const std::size_t w = with(junk);
+        EXPECT_GT(w, 0U);
+        EXPECT_LE(w, 100U);
     }
 }
 

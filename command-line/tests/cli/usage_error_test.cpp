@@ -143,6 +143,7 @@ TEST(UsageErrors, RefusedValues) {
          {"invalid value '' for '--exit-status <EXIT_STATUS>': cannot parse integer from empty string"}},
         {{"check", "submit-result", "--host", "h", "--plugin-output", "o", "--exit-status", " 2"}, {},
          {"invalid value ' 2'"}},
+        {{"problem", "list", "--output", "\x1b[2Jjson"}, {}, {"invalid value '\\u{1b}[2Jjson' for '--output <OUTPUT>'"}},
         {{"problem", "list", "--host", "\xff\xfe"}, {},
          {"invalid value '\xEF\xBF\xBD\xEF\xBF\xBD' for '--host <HOST>': invalid UTF-8 was detected"}},
     });
