@@ -68,6 +68,7 @@ TEST(Error, DebugFormOfLogFilterParse) {
     EXPECT_EQ(error.debug(), "LogFilterParse(ParseError { kind: Level })");
     EXPECT_EQ(Error(Error::NoCacheDir{}).debug(), "NoCacheDir");
     EXPECT_EQ(Error(Error::ProblemsFound{3}).debug(), "ProblemsFound(3)");
+    EXPECT_EQ(Error(Error::InvalidTime{"x", "y"}).debug(), "InvalidTime(\"invalid time or duration \\\"x\\\": y\")");
 }
 
 TEST(Error, InspectingTheVariant) {
