@@ -88,15 +88,19 @@ TEST(TimeZone, PosixRulesAgreeWithTheDatabase) {
         const auto named = TimeZone::named(name);
         const auto posix = TimeZone::posix(rule);
         ASSERT_TRUE(named && posix) << name;
-        for (int year = 2015; year <= 2060; ++year) {
-            for (std::int64_t t = unix_seconds(year, 1, 1); t < unix_seconds(year + 1, 1, 1); t += 3 * 3600) {
+        // A step of 2h13m drifts through every time of day, so gaps and overlaps are sampled too.
+        int gaps_and_overlaps = 0;
+        for (std::int64_t t = unix_seconds(2020, 1, 1); t < unix_seconds(2061, 1, 1); t += 133 * 60) {
+            {
                 ASSERT_EQ(named->offset_at(t), posix->offset_at(t)) << name << " at " << t;
                 const LocalInfo a = named->local_info(t);
                 const LocalInfo b = posix->local_info(t);
                 ASSERT_EQ(a.kind, b.kind) << name << " local " << t;
                 ASSERT_EQ(a.first_offset, b.first_offset) << name << " local " << t;
+                gaps_and_overlaps += a.kind == LocalInfo::Kind::unique ? 0 : 1;
             }
         }
+        EXPECT_GT(gaps_and_overlaps, 20) << name;
     }
 }
 
