@@ -27,7 +27,7 @@ TEST(ValueLists, NamesInDeclarationOrder) {
                                         "acknowledgement-cleared", "comment-added", "comment-removed",
                                         "downtime-added", "downtime-removed", "downtime-started",
                                         "downtime-triggered", "flapping"}));
-    EXPECT_EQ(names(filter::yes_no_any_values), (std::vector<std::string>{"yes", "no", "any"}));
+    EXPECT_EQ(names(filter::yes_no_any_list()), (std::vector<std::string>{"yes", "no", "any"}));
     EXPECT_EQ(names(output::output_format_values), (std::vector<std::string>{"human", "json"}));
     EXPECT_EQ(names(shell_values), (std::vector<std::string>{"bash", "elvish", "fish", "powershell", "zsh"}));
 }
@@ -74,8 +74,8 @@ TEST(ValueLists, TheTreeOffersTheLists) {
     same(offered({}, "output"), output::output_format_values);
     same(offered({"problem", "list"}, "state"), state_arg_values);
     same(offered({"service", "list"}, "state"), state_arg_values);
-    same(offered({"problem", "list"}, "acknowledged"), filter::yes_no_any_values);
-    same(offered({"problem", "list"}, "in_downtime"), filter::yes_no_any_values);
+    same(offered({"problem", "list"}, "acknowledged"), filter::yes_no_any_list());
+    same(offered({"problem", "list"}, "in_downtime"), filter::yes_no_any_list());
     same(offered({"event", "watch"}, "types"), event_type_arg_values);
     same(offered({"generate-shell-completion"}, "shell"), shell_values);
     EXPECT_EQ(tree.find_arg("output")->default_value, "human");
