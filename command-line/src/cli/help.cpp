@@ -16,9 +16,19 @@ namespace dt = detail;
 
 constexpr std::size_t next_line_indent = 10;
 constexpr std::size_t min_side_width = 30;
+constexpr std::size_t min_value_help_width = 20;
+constexpr std::size_t usage_indent = 7;
 constexpr std::string_view short_help_flag = "Print help (see more with '--help')";
 constexpr std::string_view long_help_flag = "Print help (see a summary with '-h')";
 constexpr std::string_view version_flag = "Print version";
+/// Stands for a space that must not break a line; turned back into a space after wrapping.
+constexpr char glue = '\x1f';
+
+/// `text` with its spaces glued, so that it stays on one line.
+std::string glued(std::string text) {
+    std::replace(text.begin(), text.end(), ' ', glue);
+    return text;
+}
 
 /// One row of a help section: the left column and what stands beside or below it.
 struct Entry {
@@ -31,9 +41,23 @@ struct Entry {
 
 void emit_wrapped(std::string& out, std::string_view first_indent, std::size_t rest_indent, std::string_view text,
                   std::size_t width) {
-    const std::size_t indent_width = std::max(dt::display_width(first_indent), rest_indent);
-    const std::size_t avail = width > indent_width + 10 ? width - indent_width : 10;
-    const auto lines = dt::wrap(text, avail);
+    const auto room = [&](std::size_t indent) { return width > indent ? width - indent : 1; };
+    const std::size_t first_avail = room(dt::display_width(first_indent));
+    const std::size_t rest_avail = room(rest_indent);
+    auto lines = dt::wrap(text, rest_avail, first_avail);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (dt::display_width(lines[i]) > (i == 0 ? first_avail : rest_avail) &&
+            lines[i].find(glue) != std::string::npos) {
+            // A glued group longer than a whole line: let it break like any other text.
+            std::string loose(text);
+            std::replace(loose.begin(), loose.end(), glue, ' ');
+            lines = dt::wrap(loose, rest_avail, first_avail);
+            break;
+        }
+    }
+    for (auto& line : lines) {
+        std::replace(line.begin(), line.end(), glue, ' ');
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i == 0) {
             out += first_indent;
@@ -48,17 +72,19 @@ void emit_wrapped(std::string& out, std::string_view first_indent, std::size_t r
 std::string spec_values(const ArgDef& arg, bool with_possible_values) {
     std::vector<std::string> parts;
     if (arg.env) {
-        parts.push_back(fmt::format("[env: {}={}]", arg.env->name, dt::lossy_utf8(arg.env->value.value_or(""))));
+        parts.push_back(glued(fmt::format("[env: {}={}]", arg.env->name, dt::printable(arg.env->value.value_or("")))));
     }
     if (arg.default_value) {
-        parts.push_back(fmt::format("[default: {}]", *arg.default_value));
+        parts.push_back(glued(fmt::format("[default: {}]", *arg.default_value)));
     }
     if (with_possible_values && !arg.possible_values.empty()) {
         std::vector<std::string> names;
         for (const auto& pv : arg.possible_values) {
             names.push_back(pv.name);
         }
-        parts.push_back(fmt::format("[possible values: {}]", fmt::join(names, ", ")));
+        names.front() = glued("[possible values: " + names.front());
+        names.back() += "]";
+        parts.push_back(fmt::format("{}", fmt::join(names, ", ")));
     }
     return fmt::format("{}", fmt::join(parts, " "));
 }
@@ -160,6 +186,8 @@ void emit_section(std::string& out, std::string_view heading, const std::vector<
             for (const auto& pv : e.value_list) {
                 longest = std::max(longest, dt::display_width(pv.name));
             }
+            // Helps beside the aligned names when they leave room, else each below its name.
+            const bool beside = next_line_indent + 4 + longest + min_value_help_width <= width;
             for (const auto& pv : e.value_list) {
                 std::string first = fmt::format("{}- {}", below, pv.name);
                 if (pv.help.empty()) {
@@ -168,6 +196,12 @@ void emit_section(std::string& out, std::string_view heading, const std::vector<
                     continue;
                 }
                 first += ':';
+                if (!beside) {
+                    out += first;
+                    out += '\n';
+                    emit_wrapped(out, std::string(next_line_indent + 2, ' '), next_line_indent + 2, pv.help, width);
+                    continue;
+                }
                 first.append(longest - dt::display_width(pv.name) + 1, ' ');
                 emit_wrapped(out, first, dt::display_width(first), pv.help, width);
             }
@@ -211,18 +245,37 @@ std::string display_arg(const ArgDef& arg) {
     return fmt::format("--{}", arg.long_name);
 }
 
-std::string render_usage(std::span<const CommandDef* const> path, std::string_view bin_name) {
+std::string render_usage(std::span<const CommandDef* const> path, std::string_view bin_name, std::size_t width) {
     const CommandDef& cmd = *path.back();
-    std::string out = "Usage: " + command_path(path, bin_name) + " [OPTIONS]";
+    std::vector<std::string> items{"[OPTIONS]"};
     for (const auto& a : cmd.args) {
         if (a.required) {
-            out += ' ';
-            out += display_arg(a);
+            items.push_back(glued(display_arg(a)));
         }
     }
     if (!cmd.subcommands.empty()) {
-        out += cmd.subcommand_required ? " <COMMAND>" : " [COMMAND]";
+        items.emplace_back(cmd.subcommand_required ? "<COMMAND>" : "[COMMAND]");
     }
+    const std::string head = "Usage: " + command_path(path, bin_name) + " ";
+    const std::string body = fmt::format("{}", fmt::join(items, " "));
+    if (width == 0) {
+        std::string line = head + body;
+        std::replace(line.begin(), line.end(), glue, ' ');
+        return line;
+    }
+    // Continuation lines start under the first item, or under "Usage: " when the command path is long; a path
+    // too long for even the first item stands on a line of its own.
+    const std::size_t head_width = dt::display_width(head);
+    std::string out;
+    if (head_width * 2 <= width) {
+        emit_wrapped(out, head, head_width, body, width);
+    } else if (head_width + dt::display_width(items.front()) <= width) {
+        emit_wrapped(out, head, usage_indent, body, width);
+    } else {
+        out = head.substr(0, head.size() - 1) + "\n";
+        emit_wrapped(out, std::string(usage_indent, ' '), usage_indent, body, width);
+    }
+    out.pop_back();
     return out;
 }
 
@@ -234,7 +287,7 @@ std::string render_help(std::span<const CommandDef* const> path, std::string_vie
         emit_wrapped(out, "", 0, cmd.about, width);
         out += '\n';
     }
-    out += render_usage(path, bin_name);
+    out += render_usage(path, bin_name, width);
     out += '\n';
 
     std::vector<Entry> commands;

@@ -92,8 +92,8 @@ Read<ProblemCommand> read_problem(const Matches& ns) {
         return tl::make_unexpected(unknown(name));
     }
     auto state = many_of(*m, "state", state_arg_values);
-    auto acknowledged = one_of(*m, "acknowledged", filter::yes_no_any_values);
-    auto in_downtime = one_of(*m, "in_downtime", filter::yes_no_any_values);
+    auto acknowledged = one_of(*m, "acknowledged", filter::yes_no_any_list());
+    auto in_downtime = one_of(*m, "in_downtime", filter::yes_no_any_list());
     if (!state || !acknowledged || !in_downtime) {
         return tl::make_unexpected(std::string("problem list: unreadable value"));
     }

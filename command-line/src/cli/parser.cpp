@@ -29,7 +29,7 @@ struct Found {
 
 bool looks_like_option(std::string_view token) { return token.size() > 1 && token.front() == '-'; }
 
-std::string quoted(std::string_view text) { return "'" + dt::lossy_utf8(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + dt::printable(text) + "'"; }
 
 class Parser {
 public:
@@ -76,7 +76,7 @@ private:
             }
             text += "Usage: " + path + " help [COMMAND]...";
         } else {
-            text += render_usage(path_, bin_);
+            text += render_usage(path_, bin_, width_);
         }
         text += "\n\nFor more information, try '--help'.\n";
         return ParseExit{ParseExitKind::UsageError, std::move(text)};
@@ -215,7 +215,7 @@ private:
         std::vector<std::string> tips;
         if (next < args_.size() && looks_like_option(args_[next])) {
             tips.push_back(fmt::format("to pass a value that begins with '-', attach it with '=': '--{}={}'",
-                                       arg.long_name, dt::lossy_utf8(args_[next])));
+                                       arg.long_name, dt::printable(args_[next])));
         }
         return usage_error(
             fmt::format("a value is required for '{}' but none was supplied", display_arg(arg)), tips);
@@ -298,6 +298,15 @@ private:
 
     [[nodiscard]] Step short_options(std::size_t& i) {
         const std::string_view token = args_[i];
+        if (token.size() > 2) {
+            // "-host" is a long option with one hyphen too few, not -h followed by "ost".
+            const std::string_view word = token.substr(1, token.find('=') - 1);
+            if (word.size() > 1 && find_option(true, word, '\0')) {
+                return tl::make_unexpected(usage_error(
+                    fmt::format("unexpected argument {} found", quoted(token.substr(0, word.size() + 1))),
+                    {fmt::format("long options begin with two hyphens: '--{}'", word)}));
+            }
+        }
         for (std::size_t j = 1; j < token.size(); ++j) {
             const char c = token[j];
             if (c == 'h') {
@@ -310,14 +319,7 @@ private:
             if (!found) {
                 const std::string shown = (static_cast<unsigned char>(c) & 0x80U) != 0 ? std::string(token)
                                                                                          : fmt::format("-{}", c);
-                std::vector<std::string> tips;
-                if (token.size() > 2) {
-                    const std::string as_long = fmt::format("-{}", token.substr(0, token.find('=')));
-                    if (find_option(true, std::string_view(as_long).substr(2), '\0')) {
-                        tips.push_back(fmt::format("long options begin with two hyphens: '{}'", as_long));
-                    }
-                }
-                return tl::make_unexpected(usage_error(fmt::format("unexpected argument {} found", quoted(shown)), tips));
+                return tl::make_unexpected(usage_error(fmt::format("unexpected argument {} found", quoted(shown))));
             }
             if (!found->arg->takes_value()) {
                 if (auto r = store(*found, std::nullopt, i); !r) {
@@ -547,7 +549,7 @@ std::string bin_name_of(std::string_view program_path, std::string_view fallback
     }
     const std::size_t slash = program_path.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? program_path : program_path.substr(slash + 1);
-    return last.empty() ? std::string(fallback) : dt::lossy_utf8(last);
+    return last.empty() ? std::string(fallback) : dt::printable(last);
 }
 
 tl::expected<Matches, ParseExit> parse_matches(const CommandDef& root, std::span<const std::string_view> args,

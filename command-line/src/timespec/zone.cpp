@@ -92,10 +92,18 @@ struct PosixRule {
         std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
             return a.first.at != b.first.at ? a.first.at < b.first.at : a.second < b.second;
         });
+        // Transitions at one instant collapse into the last; those that keep the offset disappear.
         std::vector<Transition> out;
         out.reserve(list.size());
         for (const auto& entry : list) {
-            out.push_back(entry.first);
+            if (!out.empty() && out.back().at == entry.first.at) {
+                out.back().offset_after = entry.first.offset_after;
+            } else {
+                out.push_back(entry.first);
+            }
+            if (out.size() >= 2 && out[out.size() - 2].offset_after == out.back().offset_after) {
+                out.pop_back();
+            }
         }
         return out;
     }

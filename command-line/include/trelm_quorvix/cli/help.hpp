@@ -22,8 +22,10 @@ enum class HelpKind : std::uint8_t { Short, Long };
 [[nodiscard]] std::string render_help_subcommand_help(std::span<const CommandDef* const> path,
                                                       std::string_view bin_name, std::size_t width);
 
-/// "Usage: quorvix problem list [OPTIONS]" for the last command of `path`, without a newline.
-[[nodiscard]] std::string render_usage(std::span<const CommandDef* const> path, std::string_view bin_name);
+/// "Usage: quorvix problem list [OPTIONS]" for the last command of `path`, without a trailing newline; wrapped
+/// to `width` columns unless `width` is 0.
+[[nodiscard]] std::string render_usage(std::span<const CommandDef* const> path, std::string_view bin_name,
+                                       std::size_t width = 0);
 
 /// "quorvix 0.2.0" and a newline: the name and version of `root`.
 [[nodiscard]] std::string render_version(const CommandDef& root);

@@ -223,7 +223,12 @@ struct Options {
     [[nodiscard]] static tl::expected<Options, std::string> from_matches(const Matches& matches);
 };
 
-/// The entry point of the program: the same as `Options::parse`.
+/// The entry point of the program, the same as `Options::parse`. `args` are all process arguments, the program
+/// path first (it names the program in usage lines). On success the options are returned; otherwise the caller
+/// writes `exit.text` as it is to standard output when `exit.to_stdout()` (help, version) or else to standard
+/// error, and ends the process with `exit.exit_status()` (0 for help and version, 2 for usage errors and for
+/// help shown in place of a missing subcommand). `width` is usually `help_width(env)` (terminal.hpp).
+/// Nothing is printed here; an inconsistency between the tree and the reader is a defect and terminates.
 [[nodiscard]] ParseOutcome parse(std::span<const std::string_view> args, const EnvLookup& env, std::size_t width);
 
 /// An environment lookup over the process environment.

@@ -1,26 +1,15 @@
-// A three-way condition: it must hold, it must not hold, or it does not matter.
+// The command-line side of the yes/no/any value list: its entries for the parser, the help and the debug form.
 #pragma once
 
 #include "trelm_quorvix/cli/value_list.hpp"
-
-#include <cstdint>
-#include <string_view>
+#include "trelm_quorvix/filter.hpp"
 
 namespace trelm_quorvix::filter {
 
-/// A three-way condition on a flag of an object.
-enum class YesNoAny : std::uint8_t { Yes, No, Any };
-
-/// Every value in declaration order.
-inline constexpr cli::ValueList<YesNoAny, 3> yes_no_any_values{{
-    {YesNoAny::Yes, "yes", "it must hold", "Yes"},
-    {YesNoAny::No, "no", "it must not hold", "No"},
-    {YesNoAny::Any, "any", "it does not matter", "Any"},
-}};
+/// Every value in declaration order, with its command-line name, help and debug name.
+[[nodiscard]] const cli::ValueList<YesNoAny, 3>& yes_no_any_list() noexcept;
 
 /// The command-line name, help and debug name of `value`.
-[[nodiscard]] constexpr const cli::ValueListEntry<YesNoAny>& describe(YesNoAny value) noexcept {
-    return cli::entry_of(yes_no_any_values, value);
-}
+[[nodiscard]] const cli::ValueListEntry<YesNoAny>& describe(YesNoAny value) noexcept;
 
 }  // namespace trelm_quorvix::filter

@@ -106,14 +106,38 @@ std::string lossy_utf8(std::string_view text) {
     return out;
 }
 
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char c : lossy_utf8(text)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (b < 0x20 || b == 0x7F) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\u{";
+            out += hex[b >> 4U];
+            out += hex[b & 0xFU];
+            out += '}';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::size_t display_width(std::string_view text) noexcept {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
     }));
 }
 
-std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+std::vector<std::string> wrap(std::string_view text, std::size_t width, std::size_t first_width) {
     width = std::max<std::size_t>(width, 1);
+    first_width = first_width == 0 ? width : first_width;
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (true) {
@@ -133,7 +157,8 @@ std::vector<std::string> wrap(std::string_view text, std::size_t width) {
             }
             const std::string_view word = para.substr(pos, end - pos);
             const std::size_t w = display_width(word);
-            if (line_width > 0 && line_width + 1 + w > width) {
+            const std::size_t limit = lines.empty() ? first_width : width;
+            if (line_width > 0 && line_width + 1 + w > limit) {
                 lines.push_back(std::move(line));
                 line.clear();
                 line_width = 0;
