@@ -1,6 +1,6 @@
 # Finds the installed libraries (Debian packages, see scripts/install-deps). Nothing is downloaded.
 find_package(Threads REQUIRED)
-find_package(Boost 1.81.0 EXACT REQUIRED CONFIG COMPONENTS url)
+find_package(Boost 1.81.0 EXACT REQUIRED CONFIG COMPONENTS url stacktrace_backtrace)
 find_package(CURL REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(fmt REQUIRED)

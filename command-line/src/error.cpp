@@ -28,12 +28,29 @@ IoError file_error(std::string_view operation, const std::filesystem::path& path
     return IoError{code, fmt::format("{} `{}`", operation, path.string())};
 }
 
+namespace {
+
+// A variant that wraps another error and shows it after its prefix.
+template <class V>
+concept Wrapping = requires(const V& v) {
+    V::prefix;
+    v.error;
+};
+
+std::string wrapped_text(const IoError& error) { return to_string(error); }
+
+template <class E>
+std::string wrapped_text(const E& error) {
+    return fmt::format("{}", error);
+}
+
+}  // namespace
+
 std::string Error::message() const {
     using E = Error;
     return std::visit(
         Overloaded{
-            [](const E::EventStream& e) { return fmt::format("event stream error: {}", to_string(e.error)); },
-            [](const E::Io& e) { return fmt::format("I/O error: {}", to_string(e.error)); },
+            []<Wrapping V>(const V& e) { return fmt::format("{}{}", V::prefix, wrapped_text(e.error)); },
             [](const E::Json& e) { return fmt::format("JSON error: {}", e.message); },
             [](const E::NoConfigDir& e) {
                 return fmt::format("no Icinga instance config directory found (tried {}); use --config-dir or "
@@ -72,44 +89,18 @@ std::string Error::message() const {
                                    e.path.string(), e.reason);
             },
             [](const E::LogFilterParse& e) { return fmt::format("error parsing log filter: {}", e.error.message); },
-            [](const E::GenerateManpage& e) {
-                return fmt::format("error generating man pages: {}", to_string(e.error));
-            },
-            [](const E::GenerateShellCompletion& e) {
-                return fmt::format("error generating shell completion: {}", to_string(e.error));
-            },
         },
         variant_);
 }
 
 std::string Error::debug() const {
-    using E = Error;
-    const auto wrap = [](std::string_view name, const std::string& inner) {
-        return fmt::format("{}({})", name, inner);
-    };
-    // Only LogFilterParse is ever shown in this form; the others show their message quoted.
+    // Only LogFilterParse is ever shown in this form; the others show what they hold through their message.
     return std::visit(
         Overloaded{
-            [&](const E::LogFilterParse& e) { return wrap("LogFilterParse", e.error.debug); },
-            [](const E::NoCacheDir&) { return std::string("NoCacheDir"); },
-            [&](const E::EventStream&) { return wrap("EventStream", debug_quote(message())); },
-            [&](const E::Io&) { return wrap("Io", debug_quote(message())); },
-            [&](const E::Json&) { return wrap("Json", debug_quote(message())); },
-            [&](const E::NoConfigDir&) { return wrap("NoConfigDir", debug_quote(message())); },
-            [&](const E::NoInstances&) { return wrap("NoInstances", debug_quote(message())); },
-            [&](const E::UnknownInstance&) { return wrap("UnknownInstance", debug_quote(message())); },
-            [&](const E::AmbiguousInstance&) { return wrap("AmbiguousInstance", debug_quote(message())); },
-            [&](const E::UnknownHost&) { return wrap("UnknownHost", debug_quote(message())); },
-            [&](const E::NotFound&) { return wrap("NotFound", debug_quote(message())); },
-            [&](const E::InvalidTime&) { return wrap("InvalidTime", debug_quote(message())); },
-            [&](const E::PassiveCheck&) { return wrap("PassiveCheck", debug_quote(message())); },
-            [&](const E::ActionFailed&) { return wrap("ActionFailed", debug_quote(message())); },
-            [&](const E::ProblemsFound& e) { return wrap("ProblemsFound", std::to_string(e.count)); },
-            [&](const E::ClientCertificate&) { return wrap("ClientCertificate", debug_quote(message())); },
-            [&](const E::GenerateManpage&) { return wrap("GenerateManpage", debug_quote(message())); },
-            [&](const E::GenerateShellCompletion&) {
-                return wrap("GenerateShellCompletion", debug_quote(message()));
-            },
+            [](const LogFilterParse& e) { return fmt::format("{}({})", LogFilterParse::variant_name, e.error.debug); },
+            [](const NoCacheDir&) { return std::string(NoCacheDir::variant_name); },
+            [](const ProblemsFound& e) { return fmt::format("{}({})", ProblemsFound::variant_name, e.count); },
+            [this]<class V>(const V&) { return fmt::format("{}({})", V::variant_name, debug_quote(message())); },
         },
         variant_);
 }

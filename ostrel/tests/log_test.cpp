@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class Collect final : public ostrel::log::Dispatcher {
@@ -29,6 +34,44 @@ TEST(Log, FiltersAndFormatsOnlyAdmittedRecords) {
     ASSERT_EQ(c.records[0].fields.size(), 1U);
     EXPECT_EQ(c.records[0].fields[0].name, "url");
     EXPECT_EQ(formatted, 1);  // arguments are evaluated, formatting is not
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> span_names() {
+    std::vector<std::string> names;
+    for (const auto& s : ostrel::log::current_spans()) {
+        names.push_back(s->name);
+    }
+    return names;
+}
+
+TEST(LogSpans, ProcessWideStackLeftInAnyOrder) {
+    using ostrel::log::Level;
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(span_names(), Names{});
+    auto outer = std::make_unique<ostrel::log::Span>(Level::info, "quorvix", "do_stuff");
+    {
+        ostrel::log::Span inner(Level::debug, "ostrel::api", "request", {{"instance", "a"}});
+        EXPECT_EQ(span_names(), (Names{"do_stuff", "request"}));
+        // Another thread sees the same context: spans are not per thread.
+        Names seen;
+        std::thread([&] { seen = span_names(); }).join();
+        EXPECT_EQ(seen, (Names{"do_stuff", "request"}));
+        const auto snapshot = ostrel::log::current_spans();
+        // Leaving the outer span first removes only that span; a snapshot keeps what it had.
+        outer.reset();
+        EXPECT_EQ(span_names(), Names{"request"});
+        ASSERT_EQ(snapshot.size(), 2U);
+        EXPECT_EQ(snapshot[0]->name, "do_stuff");
+        EXPECT_EQ(snapshot[1]->fields[0].value, "a");
+        inner.exit();
+        inner.exit();
+        EXPECT_EQ(span_names(), Names{});
+    }
+    EXPECT_EQ(span_names(), Names{});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -38,25 +39,49 @@ struct LogFilterParseError {
 /// The error of every fallible operation of the command-line library.
 class Error {
 public:
-    // The variants, in declaration order. Each holds what its message shows.
-    struct EventStream { IoError error; };
-    struct Io { IoError error; };
-    struct Json { std::string message; };
-    struct NoConfigDir { std::string tried; };
-    struct NoInstances { std::filesystem::path dir; };
-    struct UnknownInstance { std::string name; std::string known; };
-    struct AmbiguousInstance { std::string name; std::string matches; };
-    struct UnknownHost { std::string host; };
-    struct NotFound { std::string message; };
-    struct InvalidTime { std::string input; std::string reason; };
-    struct PassiveCheck { std::string full_name; };
-    struct ActionFailed { std::string statuses; };
-    struct ProblemsFound { std::uint64_t count = 0; };
-    struct NoCacheDir {};
-    struct ClientCertificate { std::filesystem::path path; std::string reason; };
-    struct LogFilterParse { LogFilterParseError error; };
-    struct GenerateManpage { IoError error; };
-    struct GenerateShellCompletion { IoError error; };
+    // The variants, in declaration order. Each names itself (`variant_name`) for the debug form. A variant
+    // that wraps another error as `error` carries its message `prefix`; its message is the prefix followed by
+    // the wrapped error's text (an IoError's text, or the `{}` form of any other error type).
+    using Name = std::string_view;
+    struct EventStream {
+        static constexpr Name variant_name = "EventStream", prefix = "event stream error: ";
+        IoError error;
+    };
+    struct Io { static constexpr Name variant_name = "Io", prefix = "I/O error: "; IoError error; };
+    struct Json { static constexpr Name variant_name = "Json"; std::string message; };
+    struct NoConfigDir { static constexpr Name variant_name = "NoConfigDir"; std::string tried; };
+    struct NoInstances { static constexpr Name variant_name = "NoInstances"; std::filesystem::path dir; };
+    struct UnknownInstance {
+        static constexpr Name variant_name = "UnknownInstance";
+        std::string name;
+        std::string known;
+    };
+    struct AmbiguousInstance {
+        static constexpr Name variant_name = "AmbiguousInstance";
+        std::string name;
+        std::string matches;
+    };
+    struct UnknownHost { static constexpr Name variant_name = "UnknownHost"; std::string host; };
+    struct NotFound { static constexpr Name variant_name = "NotFound"; std::string message; };
+    struct InvalidTime { static constexpr Name variant_name = "InvalidTime"; std::string input; std::string reason; };
+    struct PassiveCheck { static constexpr Name variant_name = "PassiveCheck"; std::string full_name; };
+    struct ActionFailed { static constexpr Name variant_name = "ActionFailed"; std::string statuses; };
+    struct ProblemsFound { static constexpr Name variant_name = "ProblemsFound"; std::uint64_t count = 0; };
+    struct NoCacheDir { static constexpr Name variant_name = "NoCacheDir"; };
+    struct ClientCertificate {
+        static constexpr Name variant_name = "ClientCertificate";
+        std::filesystem::path path;
+        std::string reason;
+    };
+    struct LogFilterParse { static constexpr Name variant_name = "LogFilterParse"; LogFilterParseError error; };
+    struct GenerateManpage {
+        static constexpr Name variant_name = "GenerateManpage", prefix = "error generating man pages: ";
+        IoError error;
+    };
+    struct GenerateShellCompletion {
+        static constexpr Name variant_name = "GenerateShellCompletion", prefix = "error generating shell completion: ";
+        IoError error;
+    };
 
     using Variant = std::variant<EventStream, Io, Json, NoConfigDir, NoInstances, UnknownInstance,
                                  AmbiguousInstance, UnknownHost, NotFound, InvalidTime, PassiveCheck,

@@ -1,7 +1,10 @@
 // Durations of the time-out options.
 #include "trelm_quorvix/cli/duration.hpp"
 
+#include "trelm_quorvix/timespec.hpp"
+
 #include <limits>
+#include <utility>
 
 namespace trelm_quorvix::cli {
 
@@ -17,9 +20,18 @@ std::chrono::nanoseconds Duration::to_chrono() const noexcept {
 }
 
 tl::expected<Duration, std::string> parse_duration(std::string_view text) {
-    // Replaced by the span parser below once it stands.
-    return tl::make_unexpected(std::string("invalid time or duration \"") + std::string(text) +
-                               "\": not implemented yet");
+    auto span = timespec::parse_span(text);
+    if (!span) {
+        return tl::make_unexpected(span.error().message());
+    }
+    auto length = timespec::exact_length(*span);
+    if (!length) {
+        return tl::make_unexpected(std::move(length.error()));
+    }
+    if (length->seconds < 0) {
+        return tl::make_unexpected(std::string("a duration cannot be negative"));
+    }
+    return Duration{static_cast<std::uint64_t>(length->seconds), length->nanoseconds};
 }
 
 }  // namespace trelm_quorvix::cli

@@ -1,10 +1,12 @@
-// The logging interface of the API package: records with a level, a target, a message and fields.
-// The program installs the dispatcher that filters and writes them; without one they go nowhere.
+// The logging interface of the API package: records with a level, a target, a message and fields,
+// and the process-wide stack of entered spans. The program installs the dispatcher that filters and
+// writes records; without one they go nowhere.
 #pragma once
 
 #include <fmt/format.h>
 
-#include <initializer_list>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,9 +14,13 @@
 
 namespace ostrel::log {
 
+/// Severity, in ascending order: a filter at `warn` admits `warn` and `error`.
 enum class Level { trace, debug, info, warn, error };
 
-/// One named value attached to a record.
+/// "TRACE", "DEBUG", "INFO", "WARN" or "ERROR".
+[[nodiscard]] std::string_view level_name(Level level) noexcept;
+
+/// One named value attached to a record or a span.
 struct Field {
     std::string name;
     std::string value;
@@ -34,6 +40,17 @@ struct Record {
     std::vector<Field> fields;
     SourceLocation location;
 };
+
+/// An entered span as the destinations see it.
+struct SpanData {
+    Level level = Level::info;
+    std::string target;
+    std::string name;
+    std::vector<Field> fields;
+};
+
+/// The entered spans, outermost first, shared with the span guards that own them.
+using SpanStack = std::vector<std::shared_ptr<const SpanData>>;
 
 /// Receives every record whose level and target the dispatcher admits.
 class Dispatcher {
@@ -66,6 +83,28 @@ void log(Level level, std::string_view target, SourceLocation location, std::vec
     }
     emit(Record{level, target, fmt::format(format, std::forward<Args>(args)...), std::move(fields), location});
 }
+
+/// A snapshot of the entered spans of the process, outermost first. Spans are process-wide, not per
+/// thread: every record carries the context of all spans entered at the time it is emitted.
+[[nodiscard]] SpanStack current_spans();
+
+/// Enters a span for its lifetime: records emitted meanwhile carry its name and fields as context.
+/// Guards may be left in any order; each removes exactly its own span.
+class Span {
+public:
+    Span(Level level, std::string_view target, std::string name, std::vector<Field> fields = {});
+    ~Span();
+    Span(const Span&) = delete;
+    Span& operator=(const Span&) = delete;
+    Span(Span&&) = delete;
+    Span& operator=(Span&&) = delete;
+
+    /// Leaves the span before the guard goes out of scope; later calls do nothing.
+    void exit() noexcept;
+
+private:
+    std::shared_ptr<const SpanData> data_;
+};
 
 }  // namespace ostrel::log
 

@@ -1,0 +1,202 @@
+// Text helpers of the command-line parser.
+#include "trelm_quorvix/cli/detail/text.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace trelm_quorvix::cli::detail {
+
+namespace {
+
+/// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is ill-formed.
+std::size_t sequence_length(std::string_view s) noexcept {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    if (b0 < 0x80) {
+        return 1;
+    }
+    std::size_t len = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        if (b0 == 0xE0) {
+            lo = 0xA0;
+        } else if (b0 == 0xED) {
+            hi = 0x9F;
+        }
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        if (b0 == 0xF0) {
+            lo = 0x90;
+        } else if (b0 == 0xF4) {
+            hi = 0x8F;
+        }
+    } else {
+        return 0;
+    }
+    if (s.size() < len) {
+        return 0;
+    }
+    const auto b1 = static_cast<unsigned char>(s[1]);
+    if (b1 < lo || b1 > hi) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80 || b > 0xBF) {
+            return 0;
+        }
+    }
+    return len;
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diag = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + cost});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return out;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) noexcept {
+    while (!text.empty()) {
+        const std::size_t n = sequence_length(text);
+        if (n == 0) {
+            return false;
+        }
+        text.remove_prefix(n);
+    }
+    return true;
+}
+
+std::string lossy_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t n = sequence_length(text);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            text.remove_prefix(1);
+        } else {
+            out.append(text.substr(0, n));
+            text.remove_prefix(n);
+        }
+    }
+    return out;
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char c : lossy_utf8(text)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (b < 0x20 || b == 0x7F) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\u{";
+            out += hex[b >> 4U];
+            out += hex[b & 0xFU];
+            out += '}';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::size_t display_width(std::string_view text) noexcept {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+std::vector<std::string> wrap(std::string_view text, std::size_t width, std::size_t first_width) {
+    width = std::max<std::size_t>(width, 1);
+    first_width = first_width == 0 ? width : first_width;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = text.find('\n', start);
+        const std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string line;
+        std::size_t line_width = 0;
+        std::size_t pos = 0;
+        while (pos < para.size()) {
+            if (para[pos] == ' ') {
+                ++pos;
+                continue;
+            }
+            std::size_t end = para.find(' ', pos);
+            if (end == std::string_view::npos) {
+                end = para.size();
+            }
+            const std::string_view word = para.substr(pos, end - pos);
+            const std::size_t w = display_width(word);
+            const std::size_t limit = lines.empty() ? first_width : width;
+            if (line_width > 0 && line_width + 1 + w > limit) {
+                lines.push_back(std::move(line));
+                line.clear();
+                line_width = 0;
+            }
+            if (line_width > 0) {
+                line += ' ';
+                ++line_width;
+            }
+            line += word;
+            line_width += w;
+            pos = end;
+        }
+        lines.push_back(std::move(line));
+        if (nl == std::string_view::npos) {
+            break;
+        }
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::optional<std::string> closest(std::string_view input, std::span<const std::string> candidates) {
+    const std::string needle = lower(input);
+    std::optional<std::string> best;
+    std::size_t best_distance = 0;
+    for (const auto& c : candidates) {
+        const std::string hay = lower(c);
+        std::size_t d = edit_distance(needle, hay);
+        if (!needle.empty() && hay.size() > needle.size() + 1 && hay.starts_with(needle)) {
+            d = std::min<std::size_t>(d, 1);  // an unfinished name
+        }
+        const std::size_t limit = std::max<std::size_t>(1, std::min(needle.size(), hay.size()) / 3);
+        if (d <= limit && (!best || d < best_distance)) {
+            best = c;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+}  // namespace trelm_quorvix::cli::detail

@@ -1,0 +1,207 @@
+// The console and file destinations: per-destination filters and span context, whole-line writes, the
+// log file created in a missing directory with mode 0600 and appended to.
+#include "trelm_quorvix/logging/destination.hpp"
+#include "trelm_quorvix/logging/setup.hpp"
+
+#include "program/process_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using ostrel::log::Level;
+using trelm_quorvix::logging::Filter;
+using trelm_quorvix::logging::LevelFilter;
+using trelm_quorvix::logging::LineDestination;
+using trelm_quorvix::logging::Logger;
+using trelm_quorvix::logging::UniqueFd;
+using trelm_quorvix::program_test::read_file;
+using trelm_quorvix::program_test::TempDir;
+
+std::chrono::system_clock::time_point epoch() { return {}; }
+
+Filter filter(std::string_view text) {
+    auto f = Filter::parse(text, LevelFilter::trace);
+    EXPECT_TRUE(f) << text;
+    return *f;
+}
+
+// Reads what is in the pipe now.
+std::string drain(int fd) {
+    std::string out;
+    std::array<char, 4096> buffer{};
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    while (true) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n <= 0) {
+            break;
+        }
+        out.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+struct Pipe {
+    Pipe() {
+        std::array<int, 2> fds{};
+        EXPECT_EQ(::pipe2(fds.data(), O_CLOEXEC), 0);
+        read = UniqueFd(fds[0]);
+        write = UniqueFd(fds[1]);
+    }
+    UniqueFd read;
+    UniqueFd write;
+};
+
+// Installs a dispatcher for one test and removes it again.
+struct Installed {
+    explicit Installed(ostrel::log::Dispatcher& d) { ostrel::log::set_dispatcher(&d); }
+    ~Installed() { ostrel::log::set_dispatcher(nullptr); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+};
+
+TEST(LogDestinations, EachFilterDecidesItsRecordsAndVisibleSpans) {
+    Pipe console;
+    Pipe file;
+    std::vector<std::unique_ptr<trelm_quorvix::logging::Destination>> destinations;
+    destinations.push_back(std::make_unique<LineDestination>(console.write.get(), filter("warn"), false, &epoch));
+    destinations.push_back(std::make_unique<LineDestination>(file.write.get(), filter("trace"), false, &epoch));
+    Logger logger(std::move(destinations));
+    const Installed installed(logger);
+
+    EXPECT_TRUE(ostrel::log::enabled(Level::trace, "x"));
+    {
+        ostrel::log::Span span(Level::info, "quorvix", "do_stuff");
+        OSTREL_LOG(debug, "quorvix", {}, "options {}", 1);
+        OSTREL_LOG(warn, "ostrel::api::async_client", {{"url", "https://a/"}}, "skipped");
+    }
+    OSTREL_LOG(error, "quorvix", {}, "after");
+
+    // The info span is below the console's level, so the console shows no span context.
+    EXPECT_EQ(drain(console.read.get()),
+              "1970-01-01T00:00:00.000000Z  WARN ostrel::api::async_client: skipped url=https://a/\n"
+              "1970-01-01T00:00:00.000000Z ERROR quorvix: after\n");
+    EXPECT_EQ(drain(file.read.get()),
+              "1970-01-01T00:00:00.000000Z DEBUG do_stuff: quorvix: options 1\n"
+              "1970-01-01T00:00:00.000000Z  WARN do_stuff: ostrel::api::async_client: skipped url=https://a/\n"
+              "1970-01-01T00:00:00.000000Z ERROR quorvix: after\n");
+}
+
+TEST(LogDestinations, NothingIsFormattedWhenNoDestinationAdmits) {
+    Pipe console;
+    std::vector<std::unique_ptr<trelm_quorvix::logging::Destination>> destinations;
+    destinations.push_back(std::make_unique<LineDestination>(console.write.get(), filter("ostrel=info"), false, &epoch));
+    Logger logger(std::move(destinations));
+    const Installed installed(logger);
+    EXPECT_FALSE(ostrel::log::enabled(Level::error, "quorvix"));
+    EXPECT_FALSE(ostrel::log::enabled(Level::debug, "ostrel::api"));
+    EXPECT_TRUE(ostrel::log::enabled(Level::info, "ostrel::api"));
+    OSTREL_LOG(error, "quorvix", {}, "dropped");
+    EXPECT_EQ(drain(console.read.get()), "");
+}
+
+TEST(LogDestinations, WriteFailureLosesOnlyThatRecord) {
+    // As in the program, a write to a pipe without reader fails with EPIPE instead of killing the process.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+    Pipe console;
+    Pipe broken;
+    broken.read = UniqueFd();
+    std::vector<std::unique_ptr<trelm_quorvix::logging::Destination>> destinations;
+    destinations.push_back(std::make_unique<LineDestination>(broken.write.get(), filter("trace"), false, &epoch));
+    destinations.push_back(std::make_unique<LineDestination>(console.write.get(), filter("trace"), false, &epoch));
+    Logger logger(std::move(destinations));
+    const Installed installed(logger);
+    OSTREL_LOG(info, "quorvix", {}, "still here");
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    EXPECT_EQ(drain(console.read.get()), "1970-01-01T00:00:00.000000Z  INFO quorvix: still here\n");
+}
+
+using Env = std::map<std::string, std::string>;
+
+trelm_quorvix::logging::EnvLookup lookup(Env env) {
+    return [env = std::move(env)](std::string_view name) -> std::optional<std::string> {
+        if (const auto it = env.find(std::string(name)); it != env.end()) {
+            return it->second;
+        }
+        return std::nullopt;
+    };
+}
+
+TEST(LogFile, CreatedInMissingDirectoryWithOwnerOnlyModeAndAppended) {
+    const TempDir dir;
+    const auto log_dir = dir.path() / "a" / "b";
+    const auto env = lookup({{"TRELM_QUORVIX_LOG_DIR", log_dir.string()}, {"NO_COLOR", "1"}});
+    const auto path = trelm_quorvix::logging::log_file_path(env);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, log_dir / "trelm_quorvix.log");
+    for (const std::string_view text : {"first", "second"}) {
+        auto fd = trelm_quorvix::logging::open_log_file(*path);
+        ASSERT_TRUE(fd) << fd.error();
+        ASSERT_TRUE(trelm_quorvix::logging::write_all(fd->get(), std::string(text) + "\n"));
+    }
+    EXPECT_EQ(read_file(*path), "first\nsecond\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777U, 0600U);
+}
+
+TEST(LogFile, NameFromItsVariableAndFailuresNamePathAndCause) {
+    const TempDir dir;
+    EXPECT_FALSE(trelm_quorvix::logging::log_file_path(lookup({{"TRELM_QUORVIX_LOG_FILE", "x.log"}})));
+    EXPECT_EQ(trelm_quorvix::logging::log_file_path(
+                  lookup({{"TRELM_QUORVIX_LOG_DIR", dir.path().string()}, {"TRELM_QUORVIX_LOG_FILE", "x.log"}})),
+              dir.path() / "x.log");
+
+    const auto plain = dir.path() / "plain";
+    { std::ofstream(plain) << "x"; }
+    const auto under_file = trelm_quorvix::logging::open_log_file(plain / "sub" / "q.log");
+    ASSERT_FALSE(under_file);
+    EXPECT_EQ(under_file.error(), "failed to create directory `" + (plain / "sub").string() + "`: Not a directory");
+
+    const auto is_dir = trelm_quorvix::logging::open_log_file(dir.path());
+    ASSERT_FALSE(is_dir);
+    EXPECT_EQ(is_dir.error(), "failed to open file `" + dir.path().string() + "`: Is a directory");
+}
+
+TEST(LogSetup, ConsoleFileAndColourDecision) {
+    const TempDir dir;
+    Pipe console;
+    auto filters = trelm_quorvix::logging::parse_filters(lookup({{"TRELM_QUORVIX_LOG", "info"}}));
+    ASSERT_TRUE(filters);
+    // NO_COLOR unset: both the console and the file get colour codes.
+    const auto env = lookup({{"TRELM_QUORVIX_LOG_DIR", (dir.path() / "logs").string()}});
+    auto setup = trelm_quorvix::logging::build(*filters, env,
+                                               {console.write.get(), dir.path() / "no-journal.socket"});
+    ASSERT_TRUE(setup) << setup.error();
+    ASSERT_TRUE(setup->journal_error);
+    EXPECT_EQ(*setup->journal_error, "No such file or directory");
+    const Installed installed(*setup->logger);
+    OSTREL_LOG(info, "quorvix", {}, "to the file");
+    OSTREL_LOG(warn, "quorvix", {}, "to both");
+
+    const std::string on_console = drain(console.read.get());
+    EXPECT_EQ(on_console.find("to the file"), std::string::npos);
+    EXPECT_NE(on_console.find("\x1b[33m WARN\x1b[0m"), std::string::npos);
+    const std::string in_file = read_file(dir.path() / "logs" / "trelm_quorvix.log");
+    EXPECT_NE(in_file.find("to the file\n"), std::string::npos);
+    EXPECT_NE(in_file.find("\x1b[33m WARN\x1b[0m"), std::string::npos);
+}
+
+}  // namespace
