@@ -344,6 +344,30 @@ TEST(ParseTime, SystemZoneFollowsTz) {
               ts::add_span(now, *ts::parse_span("1d"), "1d", z).value());
 }
 
+// The object model's date-time: whole seconds and nanoseconds.
+struct DateTime {
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+};
+
+TEST(OffsetDateTime, ConversionsDropTheFractionAndCheckTheRange) {
+    const auto to = ts::to_offset_date_time<DateTime>(utc(2026, 11, 26, 8, 0, 0, 999'999'999));
+    ASSERT_TRUE(to);
+    EXPECT_EQ(to->seconds, utc(2026, 11, 26, 8).seconds);
+    EXPECT_EQ(to->nanoseconds, 0U);
+    EXPECT_TRUE(ts::to_offset_date_time<DateTime>(Instant::min()));
+    EXPECT_TRUE(ts::to_offset_date_time<DateTime>(Instant::max()));
+    const auto beyond = ts::to_offset_date_time<DateTime>(Instant{Instant::max_seconds + 1, 0});
+    ASSERT_FALSE(beyond);
+    EXPECT_EQ(beyond.error().message(),
+              "invalid time or duration \"+010000-01-01T00:00:00Z\": timestamp was not in range");
+
+    EXPECT_EQ(ts::from_offset_date_time(DateTime{-1, 500'000'000}), (Instant{-1, 0}));
+    EXPECT_EQ(ts::from_offset_date_time(DateTime{Instant::max_seconds, 5}), (Instant{Instant::max_seconds, 0}));
+    EXPECT_FALSE(ts::from_offset_date_time(DateTime{Instant::max_seconds + 1, 0}));
+    EXPECT_FALSE(ts::from_offset_date_time(DateTime{Instant::min_seconds - 1, 0}));
+}
+
 TEST(Invalid, CarriesInputAndDisplayedReason) {
     const auto error = ts::invalid("x\"y", 42);
     EXPECT_EQ(error.message(), "invalid time or duration \"x\\\"y\": 42");

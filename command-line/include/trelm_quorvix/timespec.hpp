@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <concepts>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace trelm_quorvix::timespec {
@@ -60,5 +63,34 @@ struct LocalTime {
 
 /// The wall-clock reading of `instant` in `zone`.
 [[nodiscard]] LocalTime to_local(Instant instant, const TimeZone& zone);
+
+
+/// A UTC date-time of the object model: whole seconds since the Unix epoch and a nanosecond part.
+template <class T>
+concept UtcDateTime = requires(T t) {
+    { t.seconds } -> std::convertible_to<std::int64_t>;
+    { t.nanoseconds } -> std::convertible_to<std::uint32_t>;
+};
+
+/// The object model's date-time of the instant's whole seconds (the sub-second part dropped). Fails with
+/// InvalidTime (input: the instant in RFC 3339, reason "timestamp was not in range") outside the years -9999 to
+/// 9999, which no instant of this module reaches.
+template <UtcDateTime T>
+[[nodiscard]] error::Result<T> to_offset_date_time(Instant instant) {
+    if (!Instant::from_unix_seconds(instant.seconds)) {
+        return tl::make_unexpected(invalid(to_rfc3339(instant), "timestamp was not in range"));
+    }
+    T result{};
+    result.seconds = instant.seconds;
+    result.nanoseconds = 0;
+    return result;
+}
+
+/// The instant of the date-time's whole Unix seconds (the sub-second part dropped), or nothing outside the
+/// instant range.
+template <UtcDateTime T>
+[[nodiscard]] std::optional<Instant> from_offset_date_time(const T& date_time) {
+    return Instant::from_unix_seconds(static_cast<std::int64_t>(date_time.seconds));
+}
 
 }  // namespace trelm_quorvix::timespec

@@ -10,7 +10,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 namespace trelm_quorvix::timespec {
 namespace {
@@ -79,30 +78,41 @@ struct PosixRule {
         std::int32_t offset_after;
     };
 
-    // The transitions of the years around `year`, in time order.
-    [[nodiscard]] std::vector<Transition> transitions_around(int year) const {
-        std::vector<std::pair<Transition, int>> list;
+    // The transitions of the years around a year, in time order; fixed storage, no allocation.
+    struct Transitions {
+        std::array<Transition, 6> items{};
+        std::size_t count = 0;
+        [[nodiscard]] const Transition* begin() const { return items.data(); }
+        [[nodiscard]] const Transition* end() const { return items.data() + count; }
+        [[nodiscard]] const Transition& front() const { return items[0]; }
+    };
+
+    [[nodiscard]] Transitions transitions_around(int year) const {
+        struct Entry {
+            Transition transition;
+            int order;  // ends before starts at one instant, so daylight saving all year never leaves it
+        };
+        std::array<Entry, 6> list{};
+        std::size_t n = 0;
         for (int y = year - 1; y <= year + 1; ++y) {
             const std::int64_t begin = start.day_in(y) * seconds_per_day + start.time - std_offset;
             const std::int64_t finish = end.day_in(y) * seconds_per_day + end.time - dst_offset;
-            list.push_back({{finish, std_offset}, 0});
-            list.push_back({{begin, dst_offset}, 1});
+            list[n++] = Entry{{finish, std_offset}, 0};
+            list[n++] = Entry{{begin, dst_offset}, 1};
         }
-        // Ends before starts at one instant, so a rule with daylight saving all year never leaves it.
-        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-            return a.first.at != b.first.at ? a.first.at < b.first.at : a.second < b.second;
+        std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+            return a.transition.at != b.transition.at ? a.transition.at < b.transition.at : a.order < b.order;
         });
         // Transitions at one instant collapse into the last; those that keep the offset disappear.
-        std::vector<Transition> out;
-        out.reserve(list.size());
-        for (const auto& entry : list) {
-            if (!out.empty() && out.back().at == entry.first.at) {
-                out.back().offset_after = entry.first.offset_after;
+        Transitions out;
+        for (const Entry& entry : list) {
+            if (out.count > 0 && out.items[out.count - 1].at == entry.transition.at) {
+                out.items[out.count - 1].offset_after = entry.transition.offset_after;
             } else {
-                out.push_back(entry.first);
+                out.items[out.count++] = entry.transition;
             }
-            if (out.size() >= 2 && out[out.size() - 2].offset_after == out.back().offset_after) {
-                out.pop_back();
+            if (out.count >= 2 && out.items[out.count - 2].offset_after == out.items[out.count - 1].offset_after) {
+                --out.count;
             }
         }
         return out;
@@ -112,7 +122,7 @@ struct PosixRule {
         if (!has_dst) {
             return std_offset;
         }
-        const std::vector<Transition> list = transitions_around(civil_year(t));
+        const Transitions list = transitions_around(civil_year(t));
         // Before the first listed transition the zone is in the state that the transition leaves.
         std::int32_t offset = list.front().offset_after == dst_offset ? std_offset : dst_offset;
         for (const Transition& tr : list) {
@@ -128,7 +138,7 @@ struct PosixRule {
         if (!has_dst) {
             return LocalInfo{LocalInfo::Kind::unique, std_offset, std_offset, 0};
         }
-        const std::vector<Transition> list = transitions_around(civil_year(local));
+        const Transitions list = transitions_around(civil_year(local));
         std::int32_t before = list.front().offset_after == dst_offset ? std_offset : dst_offset;
         for (const Transition& tr : list) {
             const std::int32_t after = tr.offset_after;

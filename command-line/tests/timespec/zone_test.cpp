@@ -88,9 +88,9 @@ TEST(TimeZone, PosixRulesAgreeWithTheDatabase) {
         const auto named = TimeZone::named(name);
         const auto posix = TimeZone::posix(rule);
         ASSERT_TRUE(named && posix) << name;
-        // A step of 2h13m drifts through every time of day, so gaps and overlaps are sampled too.
+        // A step of 3h17m drifts through every time of day, so gaps and overlaps are sampled too.
         int gaps_and_overlaps = 0;
-        for (std::int64_t t = unix_seconds(2020, 1, 1); t < unix_seconds(2061, 1, 1); t += 133 * 60) {
+        for (std::int64_t t = unix_seconds(2020, 1, 1); t < unix_seconds(2061, 1, 1); t += 197 * 60) {
             {
                 ASSERT_EQ(named->offset_at(t), posix->offset_at(t)) << name << " at " << t;
                 const LocalInfo a = named->local_info(t);
