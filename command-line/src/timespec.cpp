@@ -343,6 +343,15 @@ error::Result<Instant> next_workday_at(Instant now, const TimeZone& zone, std::c
     return *resolved;
 }
 
+std::optional<Instant> parse_timestamp(std::string_view text) {
+    const auto civil = CivilReader(text).read();
+    if (!civil || !civil->has_time || !civil->has_offset) {
+        return std::nullopt;
+    }
+    const std::int64_t days = days_from_civil(civil->year, civil->month, civil->day);
+    return make_instant(days * seconds_per_day + civil->second_of_day - civil->offset, civil->nanoseconds);
+}
+
 error::Result<Instant> parse_time(std::string_view input, Instant now, const TimeZone& zone) {
     const std::string_view text = trim(input);
     if (text == "now") {

@@ -55,6 +55,10 @@ template <class Reason>
 [[nodiscard]] std::optional<Instant> resolve_local(const TimeZone& zone, std::int64_t local_seconds,
                                                    std::uint32_t nanoseconds);
 
+/// The instant of an RFC 3339 timestamp with a time of day and an offset ("2024-05-01T12:00:00Z",
+/// "2024-05-01T14:00:00+02:00"); nothing for any other text or outside the representable range.
+[[nodiscard]] std::optional<Instant> parse_timestamp(std::string_view text);
+
 /// A wall-clock reading: seconds since 1970-01-01T00:00 local time and the nanoseconds after them.
 struct LocalTime {
     std::int64_t seconds = 0;

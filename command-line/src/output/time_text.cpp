@@ -1,0 +1,92 @@
+// RFC 3339 row times, relative ages rounded to minutes, and local wall-clock times.
+#include "trelm_quorvix/output/time_text.hpp"
+
+#include <date/date.h>
+#include <fmt/format.h>
+
+#include <cstdint>
+
+namespace trelm_quorvix::output {
+namespace {
+
+constexpr std::int64_t seconds_per_day = 86'400;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
+
+/// "YYYY-MM-DD HH:MM:SS" of seconds counted from 1970-01-01T00:00 (UTC or local).
+std::string civil_text(std::int64_t seconds, char separator) {
+    const std::int64_t days = floor_div(seconds, seconds_per_day);
+    const std::int64_t second_of_day = seconds - days * seconds_per_day;
+    const date::year_month_day ymd{date::sys_days{date::days{days}}};
+    return fmt::format("{:04}-{:02}-{:02}{}{:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
+                       static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), separator,
+                       second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+}
+
+}  // namespace
+
+std::string rfc3339_text(timespec::Instant instant) { return civil_text(instant.seconds, 'T') + "Z"; }
+
+std::string relative(timespec::Instant instant, timespec::Instant now) {
+    // Both lie within the years -9999 to 9999, so the difference in seconds fits in 64 bits.
+    std::int64_t seconds = instant.seconds - now.seconds;
+    std::int64_t nanos = static_cast<std::int64_t>(instant.nanoseconds) - static_cast<std::int64_t>(now.nanoseconds);
+    if (nanos < 0) {
+        nanos += 1'000'000'000;
+        seconds -= 1;
+    }
+    const bool future = seconds > 0 || (seconds == 0 && nanos > 0);
+    if (seconds < 0) {
+        // |difference| = -(seconds + nanos/1e9)
+        seconds = -seconds;
+        if (nanos > 0) {
+            seconds -= 1;
+            nanos = 1'000'000'000 - nanos;
+        }
+    }
+    // Minutes, rounded half away from zero: 30 s and more count as a whole minute.
+    const bool half_or_more = seconds % 60 >= 30;
+    const std::int64_t minutes = seconds / 60 + (half_or_more ? 1 : 0);
+    std::string span;
+    if (minutes == 0) {
+        span = "<1m";
+    } else {
+        const std::int64_t d = minutes / 1440;
+        const std::int64_t h = minutes / 60 % 24;
+        const std::int64_t m = minutes % 60;
+        for (const auto& [value, unit] : {std::pair{d, 'd'}, std::pair{h, 'h'}, std::pair{m, 'm'}}) {
+            if (value != 0) {
+                if (!span.empty()) {
+                    span += ' ';
+                }
+                span += fmt::format("{}{}", value, unit);
+            }
+        }
+    }
+    return future ? "in " + span : span + " ago";
+}
+
+std::string relative(timespec::Instant instant) { return relative(instant, timespec::current_instant()); }
+
+std::string age(const std::optional<std::string>& text, timespec::Instant now) {
+    const auto instant = text ? timespec::parse_timestamp(*text) : std::nullopt;
+    return instant ? relative(*instant, now) : "-";
+}
+
+std::string age(const std::optional<std::string>& text) { return age(text, timespec::current_instant()); }
+
+std::string human_time(const std::optional<std::string>& text, timespec::Instant now,
+                       const timespec::TimeZone& zone) {
+    const auto instant = text ? timespec::parse_timestamp(*text) : std::nullopt;
+    if (!instant) {
+        return "-";
+    }
+    const timespec::LocalTime local = timespec::to_local(*instant, zone);
+    return fmt::format("{} ({})", civil_text(local.seconds, ' '), relative(*instant, now));
+}
+
+std::string human_time(const std::optional<std::string>& text) {
+    return human_time(text, timespec::current_instant(), timespec::system_zone());
+}
+
+}  // namespace trelm_quorvix::output
