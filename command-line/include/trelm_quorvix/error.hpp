@@ -1,0 +1,114 @@
+// The one error type of the command-line library: its variants, messages and exit statuses.
+#pragma once
+
+#include <tl/expected.hpp>
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace trelm_quorvix::error {
+
+/// A failed system operation: its error code and, for a file operation, what was done to which path
+/// ("failed to open file `/x`"). Shown as "<context>: <system text>", or the system text alone.
+struct IoError {
+    std::error_code code;
+    std::string context;
+};
+
+/// The text of an I/O error, e.g. "failed to open file `/x`: No such file or directory".
+[[nodiscard]] std::string to_string(const IoError& error);
+
+/// An I/O error of a file operation: `operation` is e.g. "failed to open file", the path is put in backticks.
+[[nodiscard]] IoError file_error(std::string_view operation, const std::filesystem::path& path,
+                                 std::error_code code);
+
+/// The logging facility's filter parse error, carried as its display text and its debug form.
+struct LogFilterParseError {
+    std::string message;
+    std::string debug;
+};
+
+/// The error of every fallible operation of the command-line library.
+class Error {
+public:
+    // The variants, in declaration order. Each holds what its message shows.
+    struct EventStream { IoError error; };
+    struct Io { IoError error; };
+    struct Json { std::string message; };
+    struct NoConfigDir { std::string tried; };
+    struct NoInstances { std::filesystem::path dir; };
+    struct UnknownInstance { std::string name; std::string known; };
+    struct AmbiguousInstance { std::string name; std::string matches; };
+    struct UnknownHost { std::string host; };
+    struct NotFound { std::string message; };
+    struct InvalidTime { std::string input; std::string reason; };
+    struct PassiveCheck { std::string full_name; };
+    struct ActionFailed { std::string statuses; };
+    struct ProblemsFound { std::uint64_t count = 0; };
+    struct NoCacheDir {};
+    struct ClientCertificate { std::filesystem::path path; std::string reason; };
+    struct LogFilterParse { LogFilterParseError error; };
+    struct GenerateManpage { IoError error; };
+    struct GenerateShellCompletion { IoError error; };
+
+    using Variant = std::variant<EventStream, Io, Json, NoConfigDir, NoInstances, UnknownInstance,
+                                 AmbiguousInstance, UnknownHost, NotFound, InvalidTime, PassiveCheck,
+                                 ActionFailed, ProblemsFound, NoCacheDir, ClientCertificate, LogFilterParse,
+                                 GenerateManpage, GenerateShellCompletion>;
+
+    /// Wraps one variant: `Error e = Error::InvalidTime{"tomorrow", "..."};`.
+    template <class V>
+        requires std::is_constructible_v<Variant, V&&> && (!std::is_same_v<std::remove_cvref_t<V>, Error>)
+    Error(V&& variant)  // NOLINT(google-explicit-constructor): errors are built from their variants
+        : variant_(std::forward<V>(variant)) {}
+
+    /// The held variant, for `std::visit`.
+    [[nodiscard]] const Variant& variant() const noexcept { return variant_; }
+
+    /// The held variant if it is `V`, else nullptr.
+    template <class V>
+    [[nodiscard]] const V* get_if() const noexcept {
+        return std::get_if<V>(&variant_);
+    }
+
+    /// True when the held variant is `V`.
+    template <class V>
+    [[nodiscard]] bool is() const noexcept {
+        return std::holds_alternative<V>(variant_);
+    }
+
+    /// The message shown to the user: one sentence, no final full stop, no newline.
+    [[nodiscard]] std::string message() const;
+
+    /// The debug form: the variant name and, in parentheses, what it holds (e.g. "LogFilterParse(...)").
+    [[nodiscard]] std::string debug() const;
+
+    /// The process exit status: 2 for ProblemsFound, 1 for every other variant.
+    [[nodiscard]] int exit_code() const noexcept;
+
+private:
+    Variant variant_;
+};
+
+/// The result type of the command-line library.
+template <class T>
+using Result = tl::expected<T, Error>;
+
+}  // namespace trelm_quorvix::error
+
+/// `{}` formats an error as its message.
+template <>
+struct fmt::formatter<trelm_quorvix::error::Error> : fmt::formatter<std::string_view> {
+    template <class FormatContext>
+    auto format(const trelm_quorvix::error::Error& error, FormatContext& ctx) const {
+        const std::string text = error.message();
+        return fmt::formatter<std::string_view>::format(text, ctx);
+    }
+};
