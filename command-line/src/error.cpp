@@ -32,6 +32,8 @@ std::string Error::message() const {
     using E = Error;
     return std::visit(
         Overloaded{
+            [](const E::Icinga& e) { return fmt::format("Icinga API error: {}", e.error.message()); },
+            [](const E::InstanceConfig& e) { return fmt::format("instance config error: {}", e.error.message()); },
             [](const E::EventStream& e) { return fmt::format("event stream error: {}", to_string(e.error)); },
             [](const E::Io& e) { return fmt::format("I/O error: {}", to_string(e.error)); },
             [](const E::Json& e) { return fmt::format("JSON error: {}", e.message); },
@@ -92,6 +94,8 @@ std::string Error::debug() const {
         Overloaded{
             [&](const E::LogFilterParse& e) { return wrap("LogFilterParse", e.error.debug); },
             [](const E::NoCacheDir&) { return std::string("NoCacheDir"); },
+            [&](const E::Icinga&) { return wrap("Icinga", debug_quote(message())); },
+            [&](const E::InstanceConfig&) { return wrap("InstanceConfig", debug_quote(message())); },
             [&](const E::EventStream&) { return wrap("EventStream", debug_quote(message())); },
             [&](const E::Io&) { return wrap("Io", debug_quote(message())); },
             [&](const E::Json&) { return wrap("Json", debug_quote(message())); },

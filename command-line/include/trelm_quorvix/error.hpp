@@ -13,6 +13,9 @@
 #include <utility>
 #include <variant>
 
+#include "ostrel/config/instance_file_error.hpp"
+#include "ostrel/error.hpp"
+
 namespace trelm_quorvix::error {
 
 /// A failed system operation: its error code and, for a file operation, what was done to which path
@@ -39,6 +42,8 @@ struct LogFilterParseError {
 class Error {
 public:
     // The variants, in declaration order. Each holds what its message shows.
+    struct Icinga { ostrel::error::Error error; };
+    struct InstanceConfig { ostrel::config::instance_file::Icinga2InstanceFileError error; };
     struct EventStream { IoError error; };
     struct Io { IoError error; };
     struct Json { std::string message; };
@@ -58,7 +63,7 @@ public:
     struct GenerateManpage { IoError error; };
     struct GenerateShellCompletion { IoError error; };
 
-    using Variant = std::variant<EventStream, Io, Json, NoConfigDir, NoInstances, UnknownInstance,
+    using Variant = std::variant<Icinga, InstanceConfig, EventStream, Io, Json, NoConfigDir, NoInstances, UnknownInstance,
                                  AmbiguousInstance, UnknownHost, NotFound, InvalidTime, PassiveCheck,
                                  ActionFailed, ProblemsFound, NoCacheDir, ClientCertificate, LogFilterParse,
                                  GenerateManpage, GenerateShellCompletion>;
