@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "ostrel/utf8.hpp"
+#include "ostrel/utf8_text.hpp"
 
 namespace trelm_quorvix::config {
 namespace {

@@ -1,4 +1,4 @@
-// UTF-8 checks for bytes read from files and child processes: validation, lossy conversion, trimming.
+// UTF-8 validation with the position and length of the first invalid sequence.
 #pragma once
 
 #include <cstddef>
@@ -22,11 +22,5 @@ struct Utf8Error {
 
 /// The first invalid sequence of `bytes`, or nothing when all of it is valid UTF-8 (no surrogates, no overlongs).
 [[nodiscard]] std::optional<Utf8Error> validate(std::string_view bytes) noexcept;
-
-/// `bytes` with each invalid sequence replaced by U+FFFD.
-[[nodiscard]] std::string to_lossy(std::string_view bytes);
-
-/// Valid UTF-8 `text` without leading and trailing Unicode white space.
-[[nodiscard]] std::string_view trim(std::string_view text) noexcept;
 
 }  // namespace ostrel::utf8

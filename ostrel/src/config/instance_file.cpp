@@ -9,6 +9,7 @@
 
 #include "ostrel/fs.hpp"
 #include "ostrel/utf8.hpp"
+#include "ostrel/utf8_text.hpp"
 
 namespace ostrel::config::instance_file {
 namespace {

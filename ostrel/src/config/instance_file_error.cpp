@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "ostrel/utf8.hpp"
+#include "ostrel/utf8_text.hpp"
 
 namespace ostrel::config::instance_file {
 namespace {

@@ -1,5 +1,7 @@
 // Password commands run for real: exit statuses, signals, output forms, time-outs, environment and descriptors.
-#pragma GCC diagnostic ignored "-Wnull-dereference"  // GCC 12 false positive inside Asio's scheduler
+// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "ostrel/config/password_command.hpp"
 

@@ -1,4 +1,6 @@
-// UTF-8 validation positions, lossy replacement and Unicode trimming.
+// UTF-8 validation positions as lossy conversion relies on them, lossy replacement and Unicode trimming.
+#include "ostrel/utf8_text.hpp"
+
 #include "ostrel/utf8.hpp"
 
 #include <gtest/gtest.h>
