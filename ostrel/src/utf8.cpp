@@ -1,61 +1,9 @@
-// UTF-8 validation with the valid prefix and the length of the first bad sequence.
+// UTF-8 validation and the byte-string debug form.
 #include "ostrel/utf8.hpp"
 
 #include <fmt/format.h>
 
-#include <cstdint>
-
 namespace ostrel::utf8 {
-namespace {
-
-// Length of the valid sequence at `i`, 0 when it is invalid (`bad` then holds the length of the maximal invalid
-// subpart, 0 when the input ends before the sequence could be judged).
-std::size_t sequence_at(std::string_view s, std::size_t i, std::size_t& bad) noexcept {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-    const std::uint8_t b0 = byte(i);
-    bad = 1;
-    if (b0 < 0x80) {
-        return 1;
-    }
-    std::size_t need = 0;
-    std::uint8_t lo = 0x80;
-    std::uint8_t hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        if (b0 == 0xE0) {
-            lo = 0xA0;
-        } else if (b0 == 0xED) {
-            hi = 0x9F;
-        }
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        if (b0 == 0xF0) {
-            lo = 0x90;
-        } else if (b0 == 0xF4) {
-            hi = 0x8F;
-        }
-    } else {
-        return 0;
-    }
-    for (std::size_t k = 1; k <= need; ++k) {
-        if (i + k >= s.size()) {
-            bad = 0;
-            return 0;
-        }
-        const std::uint8_t b = byte(i + k);
-        const std::uint8_t min = k == 1 ? lo : std::uint8_t{0x80};
-        const std::uint8_t max = k == 1 ? hi : std::uint8_t{0xBF};
-        if (b < min || b > max) {
-            bad = k;
-            return 0;
-        }
-    }
-    return need + 1;
-}
-
-}  // namespace
 
 std::string Utf8Error::message() const {
     if (error_len) {
@@ -65,16 +13,75 @@ std::string Utf8Error::message() const {
 }
 
 std::optional<Utf8Error> validate(std::string_view bytes) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
     std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::size_t bad = 0;
-        const std::size_t len = sequence_at(bytes, i, bad);
-        if (len == 0) {
-            return Utf8Error{i, bad == 0 ? std::nullopt : std::optional<std::size_t>(bad)};
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
         }
-        i += len;
+        std::size_t width = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            width = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            width = 3;
+            if (b == 0xE0) {
+                lo = 0xA0;
+            } else if (b == 0xED) {
+                hi = 0x9F;
+            }
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            width = 4;
+            if (b == 0xF0) {
+                lo = 0x90;
+            } else if (b == 0xF4) {
+                hi = 0x8F;
+            }
+        } else {
+            return Utf8Error{i, 1};
+        }
+        // The error length counts the lead byte and the continuation bytes that were valid so far.
+        for (std::size_t k = 1; k < width; ++k) {
+            if (i + k >= n) {
+                return Utf8Error{i, std::nullopt};
+            }
+            const unsigned char c = p[i + k];
+            const unsigned char min = k == 1 ? lo : 0x80;
+            const unsigned char max = k == 1 ? hi : 0xBF;
+            if (c < min || c > max) {
+                return Utf8Error{i, k};
+            }
+        }
+        i += width;
     }
     return std::nullopt;
+}
+
+std::string debug_bytes(std::string_view bytes) {
+    std::string out = "b\"";
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (c >= 0x20 && c < 0x7F) {
+                    out.push_back(ch);
+                } else {
+                    out += fmt::format("\\x{:02x}", c);
+                }
+        }
+    }
+    out.push_back('"');
+    return out;
 }
 
 }  // namespace ostrel::utf8

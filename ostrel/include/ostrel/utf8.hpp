@@ -8,11 +8,11 @@
 
 namespace ostrel::utf8 {
 
-/// Where a byte sequence stops being valid UTF-8.
+/// The first invalid sequence of a byte string.
 struct Utf8Error {
-    /// Length of the valid prefix.
+    /// Bytes before it that are valid UTF-8.
     std::size_t valid_up_to = 0;
-    /// Length of the invalid sequence found there, or nothing when the input ends in the middle of a sequence.
+    /// Its length, or absent when the input ends inside an incomplete sequence.
     std::optional<std::size_t> error_len;
 
     /// "invalid utf-8 sequence of {n} bytes from index {i}" or "incomplete utf-8 byte sequence from index {i}".
@@ -20,7 +20,10 @@ struct Utf8Error {
     friend bool operator==(const Utf8Error&, const Utf8Error&) = default;
 };
 
-/// The first invalid sequence of `bytes`, or nothing when all of it is valid UTF-8 (no surrogates, no overlongs).
+/// Absent when `bytes` is valid UTF-8 (no surrogates, no overlong forms, at most U+10FFFF).
 [[nodiscard]] std::optional<Utf8Error> validate(std::string_view bytes) noexcept;
+
+/// The bytes as a byte-string literal: b"..." with \n, \r, \t, \\, \", \0 and \xNN escapes.
+[[nodiscard]] std::string debug_bytes(std::string_view bytes);
 
 }  // namespace ostrel::utf8
