@@ -149,8 +149,12 @@ TEST(PasswordCommand, ExtraEnvironmentReplacesAndAdds) {
 }
 
 TEST(PasswordCommand, StandardInputIsNullAndDescriptorsAreNotInherited) {
-    const int leaked = ::open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
-    ASSERT_GE(leaked, 3);
+    // Deliberately without close-on-exec, and far above the descriptor the shell keeps its script on (10).
+    const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    const int leaked = ::fcntl(opened, F_DUPFD, 150);
+    ::close(opened);
+    ASSERT_GE(leaked, 150);
     auto r = run({fixture("stdin.sh"), std::to_string(leaked)});
     ::close(leaked);
     EXPECT_EQ(message(r), "password empty closed");
