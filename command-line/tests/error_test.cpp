@@ -76,7 +76,7 @@ TEST(Error, InspectingTheVariant) {
     ASSERT_TRUE(error.is<Error::InvalidTime>());
     EXPECT_EQ(error.get_if<Error::InvalidTime>()->input, "x");
     EXPECT_EQ(error.get_if<Error::NotFound>(), nullptr);
-    EXPECT_EQ(error.variant().index(), 9U);  // declaration order
+    EXPECT_EQ(error.variant().index(), 11U);  // declaration order
 }
 
 }  // namespace

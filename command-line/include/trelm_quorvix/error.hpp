@@ -1,6 +1,9 @@
 // The one error type of the command-line library: its variants, messages and exit statuses.
 #pragma once
 
+#include "ostrel/config/instance_file_error.hpp"
+#include "ostrel/error.hpp"
+
 #include <tl/expected.hpp>
 
 #include <fmt/format.h>
@@ -43,6 +46,14 @@ public:
     // that wraps another error as `error` carries its message `prefix`; its message is the prefix followed by
     // the wrapped error's text (an IoError's text, or the `{}` form of any other error type).
     using Name = std::string_view;
+    struct Icinga {
+        static constexpr Name variant_name = "Icinga", prefix = "Icinga API error: ";
+        ostrel::error::Error error;
+    };
+    struct InstanceConfig {
+        static constexpr Name variant_name = "InstanceConfig", prefix = "instance config error: ";
+        ostrel::config::instance_file::Icinga2InstanceFileError error;
+    };
     struct EventStream {
         static constexpr Name variant_name = "EventStream", prefix = "event stream error: ";
         IoError error;
@@ -83,7 +94,7 @@ public:
         IoError error;
     };
 
-    using Variant = std::variant<EventStream, Io, Json, NoConfigDir, NoInstances, UnknownInstance,
+    using Variant = std::variant<Icinga, InstanceConfig, EventStream, Io, Json, NoConfigDir, NoInstances, UnknownInstance,
                                  AmbiguousInstance, UnknownHost, NotFound, InvalidTime, PassiveCheck,
                                  ActionFailed, ProblemsFound, NoCacheDir, ClientCertificate, LogFilterParse,
                                  GenerateManpage, GenerateShellCompletion>;

@@ -1,0 +1,202 @@
+// The host cache file, its rebuild from the instances' host lists, and the host-to-instance lookup.
+// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include "trelm_quorvix/config/master_cache.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "ostrel/fs.hpp"
+#include "ostrel/json/error.hpp"
+#include "ostrel/json/reader.hpp"
+#include "ostrel/json/value.hpp"
+#include "ostrel/json/writer.hpp"
+#include "ostrel/log.hpp"
+#include "ostrel/utf8.hpp"
+
+namespace trelm_quorvix::config {
+namespace {
+
+std::optional<Instance> configured(const std::vector<Instance>& instances, const MasterCache& cache,
+                                   const std::string& host) {
+    const auto entry = cache.hosts.find(host);
+    if (entry == cache.hosts.end()) {
+        return std::nullopt;
+    }
+    for (const auto& instance : instances) {
+        if (instance.name == entry->second) {
+            return instance;
+        }
+    }
+    return std::nullopt;
+}
+
+error::Result<void> write_whole(const std::filesystem::path& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return tl::unexpected(error::Error::Io{
+            error::file_error("failed to create file", path, std::error_code(errno, std::generic_category()))});
+    }
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int err = errno;
+            ::close(fd);
+            return tl::unexpected(error::Error::Io{
+                error::file_error("failed to write to file", path, std::error_code(err, std::generic_category()))});
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::close(fd) != 0) {
+        return tl::unexpected(error::Error::Io{
+            error::file_error("failed to write to file", path, std::error_code(errno, std::generic_category()))});
+    }
+    return {};
+}
+
+}  // namespace
+
+error::Result<std::filesystem::path> MasterCache::path(const Environment& env) {
+    std::filesystem::path base;
+    if (auto xdg = env("XDG_CACHE_HOME"); xdg && !xdg->empty()) {
+        base = std::move(*xdg);
+    } else if (auto home = env("HOME")) {
+        base = std::filesystem::path(std::move(*home)) / ".cache";
+    } else {
+        return tl::unexpected(error::Error::NoCacheDir{});
+    }
+    return base / "trelm-quorvix" / "masters.json";
+}
+
+error::Result<std::filesystem::path> MasterCache::path() { return path(process_environment()); }
+
+std::optional<MasterCache> MasterCache::decode(std::string_view text) {
+    // One JSON document, nothing but white space after it.
+    ostrel::json::detail::ReadContext context(false);
+    ostrel::json::detail::TextReader reader(context, text);
+    ostrel::json::Value value;
+    if (!reader.read_value(value) || value.kind() != ostrel::json::Value::Kind::object) {
+        return std::nullopt;
+    }
+    const std::string_view rest = text.substr(static_cast<std::size_t>(reader.cursor() - text.data()));
+    if (rest.find_first_not_of(" \t\n\r") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto& object = value.as_object();
+    const auto hosts = object.find("hosts");
+    if (hosts == object.end() || hosts->second.kind() != ostrel::json::Value::Kind::object) {
+        return std::nullopt;
+    }
+    MasterCache cache;
+    for (const auto& [host, instance] : hosts->second.as_object()) {
+        if (instance.kind() != ostrel::json::Value::Kind::string) {
+            return std::nullopt;
+        }
+        cache.hosts.emplace(host, instance.as_string());
+    }
+    return cache;
+}
+
+std::string MasterCache::encode() const {
+    ostrel::json::Value::Object entries;
+    for (const auto& [host, instance] : hosts) {
+        entries.emplace(host, ostrel::json::Value(instance));
+    }
+    ostrel::json::Value::Object document;
+    document.emplace("hosts", ostrel::json::Value(std::move(entries)));
+    return ostrel::json::to_pretty_text(ostrel::json::Value(std::move(document)));
+}
+
+MasterCache MasterCache::load(const Environment& env) {
+    const auto file = path(env);
+    if (!file) {
+        return {};
+    }
+    auto text = ostrel::fs::read_file(*file);
+    if (!text || ostrel::utf8::validate(*text)) {
+        return {};
+    }
+    return decode(*text).value_or(MasterCache{});
+}
+
+MasterCache MasterCache::load() { return load(process_environment()); }
+
+error::Result<void> MasterCache::save(const Environment& env) const {
+    auto file = path(env);
+    if (!file) {
+        return tl::unexpected(std::move(file).error());
+    }
+    const auto dir = file->parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        return tl::unexpected(error::Error::Io{error::file_error("failed to create directory", dir, ec)});
+    }
+    return write_whole(*file, encode());
+}
+
+error::Result<void> MasterCache::save() const { return save(process_environment()); }
+
+boost::asio::awaitable<error::Result<MasterCache>> MasterCache::rebuild(std::vector<Connection> connections,
+                                                                        HostLister list_hosts) {
+    MasterCache cache;
+    for (const auto& connection : connections) {
+        auto names = co_await list_hosts(connection);
+        if (!names) {
+            co_return tl::unexpected(std::move(names).error());
+        }
+        for (auto& name : *names) {
+            cache.hosts.insert_or_assign(std::move(name), connection.name());
+        }
+    }
+    co_return cache;
+}
+
+boost::asio::awaitable<error::Result<MasterCache>> MasterCache::rebuild(std::vector<Connection> connections) {
+    co_return co_await rebuild(std::move(connections), query_hosts());
+}
+
+boost::asio::awaitable<error::Result<Instance>> master_of(std::vector<Instance> instances, std::string host,
+                                                          Timeouts timeout, bool refresh, Environment env,
+                                                          HostLister list_hosts) {
+    if (instances.size() == 1) {
+        co_return instances.front();
+    }
+    if (!refresh) {
+        if (auto cached = configured(instances, MasterCache::load(env), host)) {
+            co_return std::move(*cached);
+        }
+    }
+    auto connections = co_await connect_all(instances, timeout, true);
+    if (!connections) {
+        co_return tl::unexpected(std::move(connections).error());
+    }
+    auto cache = co_await MasterCache::rebuild(std::move(*connections), std::move(list_hosts));
+    if (!cache) {
+        co_return tl::unexpected(std::move(cache).error());
+    }
+    if (auto saved = cache->save(env); !saved) {
+        OSTREL_LOG(warn, log_target, {}, "could not save the host cache: {}", saved.error().message());
+    }
+    if (auto found = configured(instances, *cache, host)) {
+        co_return std::move(*found);
+    }
+    co_return tl::unexpected(error::Error::UnknownHost{std::move(host)});
+}
+
+boost::asio::awaitable<error::Result<Instance>> master_of(std::vector<Instance> instances, std::string host,
+                                                          Timeouts timeout, bool refresh) {
+    co_return co_await master_of(std::move(instances), std::move(host), timeout, refresh, process_environment(),
+                                 query_hosts());
+}
+
+}  // namespace trelm_quorvix::config

@@ -1,0 +1,127 @@
+// The host cache against a real Icinga 2: instance files of the test server, real connections and host queries.
+// Runs only when ICINGA_E2E_ENV names the env file of a server started by tests/e2e/icinga2-harness.
+// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "temp_dir.hpp"
+#include "trelm_quorvix/config/master_cache.hpp"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace cfg = trelm_quorvix::config;
+using namespace std::chrono_literals;
+using trelm_quorvix::testing::TempDir;
+
+template <class T>
+asio::awaitable<std::optional<T>> optional_of(asio::awaitable<T> operation) {
+    co_return co_await std::move(operation);
+}
+
+template <class T>
+T run(asio::awaitable<T> operation) {
+    asio::io_context io;
+    std::optional<T> out;
+    asio::co_spawn(io, optional_of(std::move(operation)), [&](std::exception_ptr e, std::optional<T> value) {
+        if (e) {
+            std::rethrow_exception(e);
+        }
+        out = std::move(value);
+    });
+    io.run();
+    return std::move(out).value();
+}
+
+// The server's env file as a map, or nothing when no server is given.
+std::optional<std::map<std::string, std::string>> server() {
+    const char* file = std::getenv("ICINGA_E2E_ENV");  // NOLINT(concurrency-mt-unsafe)
+    if (file == nullptr || *file == '\0') {
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> env;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (const auto eq = line.find('='); eq != std::string::npos) {
+            env.emplace(line.substr(0, eq), line.substr(eq + 1));
+        }
+    }
+    return env;
+}
+
+const cfg::Timeouts timeouts{30s, {10s, 60s}};
+
+std::vector<cfg::Instance> live_instances(const std::map<std::string, std::string>& env) {
+    auto all = cfg::load_instances(env.at("ICINGA_E2E_INSTANCES_DIR"));
+    EXPECT_TRUE(all) << all.error().message();
+    std::vector<cfg::Instance> live;
+    for (auto& instance : *all) {
+        if (instance.name != "e2e-dead") {
+            live.push_back(std::move(instance));
+        }
+    }
+    return live;
+}
+
+TEST(MasterCacheE2E, RebuildFromEveryLogin) {
+    const auto env = server();
+    if (!env) {
+        GTEST_SKIP() << "ICINGA_E2E_ENV is not set";
+    }
+    const auto instances = live_instances(*env);
+    ASSERT_EQ(instances.size(), 3U) << "password, password command and client certificate";
+    auto connections = run(cfg::connect_all(instances, timeouts, false));
+    ASSERT_TRUE(connections) << connections.error().message();
+    for (const auto& connection : *connections) {
+        SCOPED_TRACE(connection.name());
+        auto cache = run(cfg::MasterCache::rebuild({connection}));
+        ASSERT_TRUE(cache) << cache.error().message();
+        for (const auto* host : {"web01", "db01", "app01", "router01", "kiosk01"}) {
+            EXPECT_EQ(cache->hosts.count(host), 1U) << host;
+        }
+        for (const auto& [host, instance] : cache->hosts) {
+            EXPECT_EQ(instance, connection.name());
+        }
+    }
+    // Every instance lists the same hosts: the last one in the list wins them all.
+    auto all = run(cfg::MasterCache::rebuild(*connections));
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->hosts.at("web01"), connections->back().name());
+}
+
+TEST(MasterCacheE2E, LookupSavesTheCacheAndAnUnreachableInstanceFailsIt) {
+    const auto env = server();
+    if (!env) {
+        GTEST_SKIP() << "ICINGA_E2E_ENV is not set";
+    }
+    TempDir cache_dir;
+    const auto cache_env = cfg::fixed_environment({{"XDG_CACHE_HOME", cache_dir.path().string()}});
+    const auto instances = live_instances(*env);
+    auto found = run(cfg::master_of(instances, "kiosk01", timeouts, false, cache_env, cfg::query_hosts()));
+    ASSERT_TRUE(found) << found.error().message();
+    EXPECT_EQ(found->name, instances.back().name);
+    EXPECT_EQ(cfg::MasterCache::load(cache_env).hosts.at("kiosk01"), instances.back().name);
+
+    auto unknown = run(cfg::master_of(instances, "no-such-host", timeouts, false, cache_env, cfg::query_hosts()));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message(), "host no-such-host is not monitored by any reachable Icinga instance");
+
+    auto everything = cfg::load_instances(env->at("ICINGA_E2E_INSTANCES_DIR"));
+    ASSERT_TRUE(everything);
+    auto dead = run(cfg::master_of(*everything, "no-such-host", timeouts, true, cache_env, cfg::query_hosts()));
+    ASSERT_FALSE(dead);
+    EXPECT_TRUE(dead.error().message().starts_with("Icinga API error: ")) << dead.error().message();
+    EXPECT_EQ(cfg::MasterCache::load(cache_env).hosts.at("kiosk01"), instances.back().name)
+        << "a failed rebuild leaves the saved cache alone";
+}
+
+}  // namespace
