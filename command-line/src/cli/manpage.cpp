@@ -254,6 +254,9 @@ std::string roff_escape(std::string_view text) {
             case U'"':
                 out += "\\(dq";
                 break;
+            case U'\t':
+                out += ' ';
+                break;
             default:
                 if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
                     break;

@@ -26,7 +26,7 @@ struct ManPage {
 [[nodiscard]] std::string render_manpage(const GeneratedCommand& cmd, std::string_view version);
 
 /// `text` as roff input that prints exactly `text` on one filled line: backslashes, hyphens, quotes and grave
-/// accents escaped, other characters beyond ASCII as \[uXXXX], control characters dropped.
+/// accents escaped, other characters beyond ASCII as \[uXXXX], a tab as a space, other control characters dropped.
 [[nodiscard]] std::string roff_escape(std::string_view text);
 
 }  // namespace trelm_quorvix::cli
