@@ -190,7 +190,7 @@ TEST(Completion, ZshAcceptsTheScriptAndCompletes) {
 
     // Sourced after compinit, the script registers itself.
     const auto registered = program_test::run_process(
-        *zsh, {"-f", "-c", "autoload -U compinit && compinit -u -d /dev/null && source \"$1\" && print $_comps[quorvix]",
+        *zsh, {"-f", "-c", "autoload -U compinit && compinit -u -D && source \"$1\" && print $_comps[quorvix]",
                "zsh", ws.script(Shell::Zsh).string()},
         env);
     EXPECT_EQ(registered.out, "_quorvix\n") << registered.err;

@@ -4,7 +4,7 @@
 zmodload zsh/zpty
 zpty z zsh -f -i
 zpty -w z "fpath=(${(q)1} \$fpath)"
-zpty -w z 'autoload -U compinit && compinit -u -d /dev/null'
+zpty -w z 'autoload -U compinit && compinit -u -D'
 zpty -w z 'PROMPT= RPROMPT='
 zpty -w z 'zstyle ":completion:*" list-grouped false; zstyle ":completion:*" insert-tab false'
 # Every candidate passes through compadd: print it, and add it as well so that completion functions see their
