@@ -82,10 +82,9 @@ public:
         D decoder, std::vector<std::string> types, std::string queue,
         std::optional<types::rest::RequestBody> filter) const {
         error::Result<EventLines> lines = co_await event_lines(std::move(types), std::move(queue), std::move(filter));
-        if (!lines) {
-            co_return tl::unexpected(std::move(lines).error());
-        }
-        co_return EventStream<D>(std::move(*lines), std::move(decoder));
+        error::Result<EventStream<D>> out = std::move(lines).map(
+            [&decoder](EventLines opened) { return EventStream<D>(std::move(opened), std::move(decoder)); });
+        co_return out;
     }
 
 private:
@@ -99,36 +98,61 @@ private:
     std::optional<std::chrono::milliseconds> request_timeout_;
 };
 
-template <types::rest::RestApiEndpoint E, class D>
-    requires types::rest::ReplyDecoder<D, typename E::Reply>
-boost::asio::awaitable<error::Result<typename E::Reply>> Icinga2Async::rest(E api_endpoint, D decoder) const {
-    using Reply = typename E::Reply;
-    const types::rest::HttpMethod method = api_endpoint.method();
-    error::Result<boost::urls::url> url = api_endpoint.url(url_);
-    if (!url) {
-        co_return tl::unexpected(std::move(url).error());
-    }
-    error::Result<std::optional<types::rest::RequestBody>> body = api_endpoint.request_body();
-    if (!body) {
-        co_return tl::unexpected(std::move(body).error());
-    }
-    error::Result<std::string> reply = co_await exchange(method, *url, std::move(*body));
-    if (!reply) {
-        co_return tl::unexpected(std::move(reply).error());
-    }
-    tl::expected<Reply, types::rest::DecodeFailure> decoded = decoder.decode(*reply);
+namespace rest_detail {
+
+/// Decodes a reply body, writing the decoding records; not a coroutine, to keep the coroutine body plain.
+template <class Reply, class D>
+error::Result<Reply> decode_reply(const D& decoder, const std::string& body) {
+    tl::expected<Reply, types::rest::DecodeFailure> decoded = decoder.decode(body);
     if (!decoded) {
         const types::rest::DecodeFailure& failure = decoded.error();
         OSTREL_LOG(error, log_target, {}, "Parsing failed at path {}: {}", failure.path, failure.message);
         if (failure.referenced_value) {
             OSTREL_LOG(error, log_target, {}, "Value in location path references is: {}", *failure.referenced_value);
         }
-        co_return tl::unexpected(error::Error::JsonError{failure.display});
+        return tl::unexpected(error::Error::JsonError{failure.display});
     }
     if (log::enabled(log::Level::trace, log_target)) {
         OSTREL_LOG(trace, log_target, {}, "Parsed response body:\n{}", decoder.debug(*decoded));
     }
-    co_return std::move(*decoded);
+    return std::move(*decoded);
+}
+
+/// The endpoint's URL and body, or the first of their errors.
+template <class E>
+error::Result<std::pair<boost::urls::url, std::optional<types::rest::RequestBody>>> prepare(
+    const E& endpoint, const boost::urls::url& base) {
+    error::Result<boost::urls::url> url = endpoint.url(base);
+    if (!url) {
+        return tl::unexpected(std::move(url).error());
+    }
+    error::Result<std::optional<types::rest::RequestBody>> body = endpoint.request_body();
+    if (!body) {
+        return tl::unexpected(std::move(body).error());
+    }
+    return std::pair(std::move(*url), std::move(*body));
+}
+
+}  // namespace rest_detail
+
+template <types::rest::RestApiEndpoint E, class D>
+    requires types::rest::ReplyDecoder<D, typename E::Reply>
+boost::asio::awaitable<error::Result<typename E::Reply>> Icinga2Async::rest(E api_endpoint, D decoder) const {
+    using Reply = typename E::Reply;
+    const types::rest::HttpMethod method = api_endpoint.method();
+    auto prepared = rest_detail::prepare(api_endpoint, url_);
+    error::Result<Reply> out = tl::unexpected(error::Error::HttpClientError{"not sent"});
+    if (!prepared) {
+        out = tl::unexpected(std::move(prepared).error());
+        co_return out;
+    }
+    error::Result<std::string> reply = co_await exchange(method, prepared->first, std::move(prepared->second));
+    if (!reply) {
+        out = tl::unexpected(std::move(reply).error());
+        co_return out;
+    }
+    out = rest_detail::decode_reply<Reply>(decoder, *reply);
+    co_return out;
 }
 
 }  // namespace ostrel::api::async_client
