@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -289,6 +295,36 @@ TEST(Rest, UnreachableServerIsASendError) {
     EXPECT_TRUE(errors[0].message.starts_with("Icinga2 send error: TransportError { code: 7,")) << errors[0].message;
     EXPECT_EQ(LogCapture::field(errors[0], "url"), url + "v1/objects/hosts");
     EXPECT_EQ(LogCapture::field(errors[0], "method"), "GET");
+}
+
+TEST(Rest, ConnectTimeoutBoundsConnecting) {
+    // A listener whose accept queue is full drops further connection attempts, so connecting never completes.
+    asio::io_context io;
+    asio::ip::tcp::acceptor full(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    full.listen(0);
+    const auto port = full.local_endpoint().port();
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        (void)::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);  // in progress, never accepted
+        fillers.push_back(fd);
+    }
+    const Icinga2Async client = client_for("https://127.0.0.1:" + std::to_string(port) + "/", pki().ca_cert, basic(),
+                                           Icinga2Timeouts{std::chrono::milliseconds(300), std::nullopt});
+    LogCapture logs;
+    auto result = send(client, Request{});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), Error::Kind::HttpClientError);
+    EXPECT_NE(result.error().message().find("Timeout"), std::string::npos) << result.error().message();
+    ASSERT_EQ(logs.at_least(Level::error).size(), 1U);
+    EXPECT_TRUE(logs.at_least(Level::error)[0].message.starts_with("Icinga2 send error: TransportError { code: 28,"));
+    for (const int fd : fillers) {
+        ::close(fd);
+    }
 }
 
 TEST(Rest, RequestTimeoutBoundsASlowBody) {
