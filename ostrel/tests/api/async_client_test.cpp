@@ -145,6 +145,18 @@ TEST(Rest, WireFormOfQueriesAndActions) {
     EXPECT_EQ(seen[2].body, R"({"author":"ä"})");
 }
 
+TEST(Rest, PlainHttpWhenTheUrlSaysSo) {
+    TestServer::Options plain;
+    plain.tls = false;
+    TestServer server(plain);
+    server.handle([](const auto&) { return reply(200, R"({"results":[{"name":"plain"}]})"); });
+    const Icinga2Async client = client_for(server.url("127.0.0.1"), std::nullopt);
+    auto result = send(client, Request{});
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    EXPECT_EQ(names(*result), "plain");
+    EXPECT_TRUE(server.url("127.0.0.1").starts_with("http://"));
+}
+
 TEST(Rest, TraceRecordsOfOneExchange) {
     TestServer server;
     server.handle([](const auto&) { return reply(200, R"({"results":[{"name":"seven"}]})"); });
