@@ -1,6 +1,8 @@
-// Object metadata: the selection of metadata a query asks for, and its URL query parameters.
+// Object metadata: what a query reply says about an object's users and definition, the selection of
+// metadata a query asks for, and its URL query parameters.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -8,8 +10,25 @@
 #include <fmt/format.h>
 
 #include "ostrel/error.hpp"
+#include "ostrel/json/json.hpp"
+#include "ostrel/types/common/object.hpp"
+#include "ostrel/types/common/source_location.hpp"
 
 namespace ostrel::types::metadata {
+
+/// The metadata of a queried object; both parts are none unless the query asked for them.
+struct IcingaMetadata {
+    std::optional<std::vector<common::object::IcingaObject>> used_by;
+    std::optional<common::source_location::IcingaSourceLocation> location;
+
+    friend bool operator==(const IcingaMetadata&, const IcingaMetadata&) = default;
+
+    static constexpr auto json_record() {
+        using R = IcingaMetadata;
+        return json::record("IcingaMetadata", json::field<&R::used_by>("used_by"),
+                            json::field<&R::location>("location"));
+    }
+};
 
 /// A kind of metadata an object query can ask for.
 enum class IcingaMetadataType { UsedBy, Location };
