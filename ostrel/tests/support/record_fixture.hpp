@@ -23,6 +23,13 @@ enum class Op {
     Front,   ///< insert the member before all others
 };
 
+/// One change of a fixture.
+struct Change {
+    Op op;
+    std::string key;
+    std::string value;
+};
+
 /// One change of a fixture and the failure it must give.
 struct Mutation {
     Op op;
@@ -73,12 +80,16 @@ inline Members apply(Members members, Op op, const std::string& key, const std::
     return members;
 }
 
+inline Members apply(Members members, const Change& change) {
+    return apply(std::move(members), change.op, change.key, change.value);
+}
+
 inline Members apply(Members members, const Mutation& mutation) {
     return apply(std::move(members), mutation.op, mutation.key, mutation.value);
 }
 
-/// A description of the mutation for failure output.
-inline std::string describe(const Mutation& m) {
+/// A description of the change for failure output.
+inline std::string describe(const Change& m) {
     const char* op = "";
     switch (m.op) {
         case Op::Set: op = "set"; break;
@@ -88,5 +99,7 @@ inline std::string describe(const Mutation& m) {
     }
     return std::string(op) + " " + m.key + (m.op == Op::Remove ? "" : " = " + m.value);
 }
+
+inline std::string describe(const Mutation& m) { return describe(Change{m.op, m.key, m.value}); }
 
 }  // namespace ostrel_test

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "ostrel/json/json.hpp"
@@ -17,6 +16,25 @@
 #include "ostrel/wire.hpp"
 
 namespace ostrel::types::common::checkable {
+
+/// The content of "executions", which the API never fills: only null is accepted, so a read field is
+/// always none.
+struct IcingaExecutions {
+    friend bool operator==(const IcingaExecutions&, const IcingaExecutions&) = default;
+};
+
+/// The form of IcingaExecutions: null only, any other value fails expecting "unit".
+struct ExecutionsForm {
+    using value_type = IcingaExecutions;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, IcingaExecutions&) {
+        return b.read_unit("unit");
+    }
+    static void write(json::TextWriter& w, const IcingaExecutions&) { w.null(); }
+    [[nodiscard]] static json::Value to_value(const IcingaExecutions&) { return {}; }
+};
+
+inline void debug_value(json::DebugWriter& w, const IcingaExecutions&) { w.raw("()"); }
 
 /// The checkable part of a host or service; its keys stand among the host's or service's own keys, and
 /// it flattens the custom variables and the configuration object in turn. Optional timestamps are none
@@ -41,8 +59,8 @@ struct IcingaCheckable {
     bool enable_passive_checks = false;
     bool enable_perfdata = false;
     std::optional<names::IcingaEventCommandName> event_command;
-    /// Always none: the only accepted value is null.
-    std::optional<std::monostate> executions;
+    /// Always none after a read.
+    std::optional<IcingaExecutions> executions;
     bool flapping = false;
     double flapping_current = 0.0;
     std::optional<std::vector<enums::host_or_service_state::IcingaHostOrServiceState>> flapping_ignore_states;
@@ -102,7 +120,7 @@ struct IcingaCheckable {
             json::field<&R::enable_passive_checks>("enable_passive_checks"),
             json::field<&R::enable_perfdata>("enable_perfdata"),
             json::field<&R::event_command, wire::EmptyStringOrParse<n::IcingaEventCommandName>>("event_command"),
-            json::field<&R::executions, json::form::Optional<json::form::Unit>>("executions"),
+            json::field<&R::executions, json::form::Optional<ExecutionsForm>>("executions"),
             json::field<&R::flapping>("flapping"), json::field<&R::flapping_current>("flapping_current"),
             json::field<&R::flapping_ignore_states>("flapping_ignore_states"),
             json::field<&R::flapping_last_change, OptTs>("flapping_last_change"),
