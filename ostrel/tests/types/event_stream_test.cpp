@@ -482,6 +482,27 @@ TEST(EventValue, WrittenForms) {
     EXPECT_TRUE(host_down.find("service")->is_null());
     EXPECT_EQ(*host_down.find("state"), Value(1));
     EXPECT_EQ(*read_ok(state_change(R"("service":"s","state":99)")).serialize().find("state"), Value(99));
+    const Value ack = read_ok(R"({"type":"AcknowledgementSet","timestamp":1,"host":"h","service":"s","state":2,)"
+                              R"("state_type":1,"author":"a","comment":"c","acknowledgement_type":1,"notify":true,)"
+                              R"("persistent":false,"expiry":1700000000})")
+                          .serialize();
+    EXPECT_EQ(*ack.find("state"), Value(2));
+    EXPECT_EQ(*ack.find("expiry"), Value(1700000000.0));
+    EXPECT_EQ(*ack.find("acknowledgement_type"), Value(1));
+    EXPECT_EQ(*read_ok(flapping(R"("state":1,"threshold_high":30,"threshold_low":20)")).serialize().find("state"),
+              Value(1));
+    const Value removed =
+        read_ok(R"({"comment":)" + comment + R"(,"timestamp":1797824502.05,"type":"CommentRemoved"})").serialize();
+    EXPECT_EQ(*removed.find("type"), Value("CommentRemoved"));
+    EXPECT_EQ(*removed.find("comment")->find("host_name"), Value("web01"));
+    const Value notification =
+        read_ok(R"({"type":"Notification","timestamp":1,"host":"h","command":"mail","users":["u1","u2"],)"
+                R"("notification_type":"PROBLEM","author":"","text":"t","check_result":)" +
+                cr + "}")
+            .serialize();
+    EXPECT_EQ(*notification.find("notification_type"), Value("Problem"));
+    EXPECT_EQ(*notification.find("users"), Value(Value::Array{Value("u1"), Value("u2")}));
+    EXPECT_EQ(*notification.find("check_result")->find("output"), Value("o"));
 
     const std::string real_flapping =
         R"({"flapping_current":33.7,"host":"app01","is_flapping":true,"service":"heartbeat","state":2,)"
