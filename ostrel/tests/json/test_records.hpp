@@ -44,12 +44,14 @@ struct Base {
     std::optional<bool> active;
     std::vector<std::string> templates;
     Location location;
+    std::optional<Shape> shape;
     friend bool operator==(const Base&, const Base&) = default;
 
     static constexpr auto json_record() {
         using R = Base;
         return record("Base", field<&R::full_name>("full_name").key("__name"), field<&R::active>("active"),
-                      field<&R::templates>("templates"), field<&R::location>("location"));
+                      field<&R::templates>("templates"), field<&R::location>("location"),
+                      field<&R::shape>("shape"));
     }
 };
 
@@ -85,6 +87,26 @@ struct Outer {
         return record("Outer", field<&R::kind>("kind").key("type"), flatten<&R::middle>("middle"),
                       field<&R::color>("color"), field<&R::param>("param"));
     }
+};
+
+/// A record whose second field may be missing from the array form.
+struct Pair {
+    std::string a;
+    std::optional<std::int64_t> b;
+    std::optional<bool> c;
+    friend bool operator==(const Pair&, const Pair&) = default;
+
+    static constexpr auto json_record() {
+        using R = Pair;
+        return record("Pair", field<&R::a>("a"), field<&R::b>("b").optional(), field<&R::c>("c"));
+    }
+};
+
+/// A record of one field.
+struct Single {
+    bool flag = false;
+    friend bool operator==(const Single&, const Single&) = default;
+    static constexpr auto json_record() { return record("Single", field<&Single::flag>("flag")); }
 };
 
 }  // namespace ostrel::json::test

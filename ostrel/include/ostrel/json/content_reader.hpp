@@ -5,6 +5,7 @@
 #include "ostrel/json/reader.hpp"
 
 #include <span>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,11 @@ public:
 
     template <class F>
     [[nodiscard]] bool read_map(Expect expected, F&& entry) {
+        return read_map(expected, [](std::string_view) { return true; }, std::forward<F>(entry));
+    }
+
+    template <class K, class F>
+    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry) {
         if (node_->kind() != Content::Kind::object) {
             return invalid_type_at_value(expected);
         }
@@ -95,7 +101,7 @@ public:
         }
         for (const ContentMember& m : node_->as_members()) {
             ContentReader r = child(m.value);
-            if (!entry(std::string_view(m.key), r)) {
+            if (!on_key(std::string_view(m.key)) || !entry(std::string_view(m.key), r)) {
                 return false;
             }
         }

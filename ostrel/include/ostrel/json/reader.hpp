@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ostrel::json::detail {
@@ -295,6 +296,13 @@ public:
     /// A JSON object; entry(std::string_view key, TextReader&) reads one member's value.
     template <class F>
     [[nodiscard]] bool read_map(Expect expected, F&& entry) {
+        return read_map(expected, [](std::string_view) { return true; }, std::forward<F>(entry));
+    }
+
+    /// A JSON object; on_key(key) judges each key before its value (a failure there takes the object's
+    /// path), then entry(key, TextReader&) reads the value.
+    template <class K, class F>
+    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry) {
         if (!skip_ws()) {
             return fail(Syntax::eof_value, Where::peek);
         }
@@ -312,7 +320,7 @@ public:
             if (n == Next::end) {
                 break;
             }
-            if (n == Next::error || !colon()) {
+            if (n == Next::error || !on_key(key) || !colon()) {
                 ok = false;
                 break;
             }
