@@ -4,6 +4,7 @@
 #include "trelm_quorvix/commands/dispatch.hpp"
 
 #include "trelm_quorvix/commands/context.hpp"
+#include "trelm_quorvix/commands/generate.hpp"
 #include "trelm_quorvix/commands/problem_list.hpp"
 
 #include <fmt/format.h>
@@ -78,10 +79,13 @@ config::Timeouts timeouts_of(const cli::Options& options) {
 }
 
 boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
-    const bool generator = std::holds_alternative<cli::Command::GenerateManpage>(options.command.value) ||
-                           std::holds_alternative<cli::Command::GenerateShellCompletion>(options.command.value);
-    if (generator) {
-        co_return tl::unexpected(unavailable(command_name(options.command)));
+    // The generators need no instance configuration.
+    if (const auto* manpage = std::get_if<cli::Command::GenerateManpage>(&options.command.value)) {
+        co_return generate_manpage(cli::Options::command_def(cli::process_env()), manpage->output_dir);
+    }
+    if (const auto* completion = std::get_if<cli::Command::GenerateShellCompletion>(&options.command.value)) {
+        co_return generate_shell_completion(completion->shell, cli::Options::command_def(cli::process_env()),
+                                            "quorvix", completion->output_file);
     }
     auto context = Context::create(options.config_dir, options.instance, options.output, timeouts_of(options));
     if (!context) {
