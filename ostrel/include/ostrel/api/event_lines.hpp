@@ -1,0 +1,94 @@
+// The body of an event stream reply as a stream of lines, and of decoded events.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <boost/asio/awaitable.hpp>
+#include <tl/expected.hpp>
+
+#include "ostrel/api/detail/http_client.hpp"
+#include "ostrel/io_error.hpp"
+#include "ostrel/log.hpp"
+
+namespace ostrel::api::async_client {
+
+/// Lines of a reply body as they arrive: split at "\n", a "\r" before it dropped, a last line without "\n" kept.
+class EventLines {
+public:
+    /// One line, or the I/O error that stands in its place.
+    using Item = tl::expected<std::string, io::Error>;
+
+    explicit EventLines(detail::ReplyStream reply);
+
+    /// The reply's HTTP status.
+    [[nodiscard]] std::uint16_t status() const noexcept { return reply_.status(); }
+
+    /// The next line, an I/O error (transport failure: Other; not UTF-8: InvalidData, the line is skipped),
+    /// or an empty optional when the body has ended. After a transport failure the stream ends.
+    [[nodiscard]] boost::asio::awaitable<std::optional<Item>> next();
+
+private:
+    std::optional<Item> take_line();
+    std::optional<Item> absorb(tl::expected<std::optional<std::string>, detail::TransportError> chunk);
+
+    detail::ReplyStream reply_;
+    std::string buffer_;
+    std::size_t scanned_ = 0;
+    bool ended_ = false;
+};
+
+/// Turns one line into an event (`Event`), or into the decoding error's text; gives an event's debug form.
+template <class D>
+concept LineDecoder = requires(const D& decoder, std::string_view line, const typename D::Event& event) {
+    typename D::Event;
+    { decoder.decode(line) } -> std::same_as<tl::expected<typename D::Event, std::string>>;
+    { decoder.debug(event) } -> std::convertible_to<std::string>;
+};
+
+/// The events of one stream; every line is decoded, a line that does not decode is an I/O error item.
+template <LineDecoder D>
+class EventStream {
+public:
+    using Event = typename D::Event;
+
+    EventStream(EventLines lines, D decoder) : lines_(std::move(lines)), decoder_(std::move(decoder)) {}
+
+    [[nodiscard]] std::uint16_t status() const noexcept { return lines_.status(); }
+
+    /// The next event or I/O error; an empty optional when the instance ended the stream.
+    [[nodiscard]] boost::asio::awaitable<std::optional<tl::expected<Event, io::Error>>> next() {
+        std::optional<tl::expected<std::string, io::Error>> line = co_await lines_.next();
+        std::optional<tl::expected<Event, io::Error>> out = decode(std::move(line));
+        co_return out;
+    }
+
+private:
+    std::optional<tl::expected<Event, io::Error>> decode(std::optional<tl::expected<std::string, io::Error>> line) const {
+        using Item = tl::expected<Event, io::Error>;
+        if (!line) {
+            return std::nullopt;
+        }
+        if (!line->has_value()) {
+            return Item(tl::unexpected(std::move(*line).error()));
+        }
+        const std::string& text = **line;
+        OSTREL_LOG(trace, "ostrel::api::async_client", {}, "Icinga2 received raw event:\n{}", text);
+        tl::expected<Event, std::string> event = decoder_.decode(text);
+        if (!event) {
+            return Item(tl::unexpected(io::Error{io::ErrorKind::Other, std::move(event).error()}));
+        }
+        if (log::enabled(log::Level::trace, "ostrel::api::async_client")) {
+            OSTREL_LOG(trace, "ostrel::api::async_client", {}, "Icinga2 received event:\n{}", decoder_.debug(*event));
+        }
+        return Item(std::move(*event));
+    }
+
+    EventLines lines_;
+    D decoder_;
+};
+
+}  // namespace ostrel::api::async_client

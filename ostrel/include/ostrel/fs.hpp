@@ -1,0 +1,37 @@
+// File-system failures that name the operation and the path, and reading a whole file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <tl/expected.hpp>
+
+namespace ostrel::fs {
+
+/// The file-system operation that failed.
+enum class Operation { OpenFile, ReadDirectory, ReadFromFile, CreateFile, WriteToFile, CreateDirectory };
+
+/// A failed file-system operation; displayed as "failed to open file `{path}`: {system text}".
+struct FileError {
+    Operation operation = Operation::OpenFile;
+    std::filesystem::path path;
+    std::error_code code;
+
+    /// The display text: operation, path in backquotes, ": " and the system's error text.
+    [[nodiscard]] std::string message() const;
+    friend bool operator==(const FileError&, const FileError&) = default;
+};
+
+/// Reads the whole file as bytes; fails with OpenFile or ReadFromFile.
+[[nodiscard]] tl::expected<std::string, FileError> read_file(const std::filesystem::path& path);
+
+}  // namespace ostrel::fs
+
+template <>
+struct fmt::formatter<ostrel::fs::FileError> : fmt::formatter<std::string_view> {
+    auto format(const ostrel::fs::FileError& e, fmt::format_context& ctx) const {
+        return fmt::formatter<std::string_view>::format(e.message(), ctx);
+    }
+};

@@ -1,0 +1,24 @@
+// Joining request paths to an instance's base URL and appending form-encoded query pairs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <boost/url/url.hpp>
+#include <boost/url/url_view.hpp>
+
+#include "ostrel/error.hpp"
+
+namespace ostrel::url {
+
+/// Resolves `relative` against `base` (RFC 3986): a base path without a trailing "/" loses its last segment.
+/// Fails with `CouldNotParseUrlFragment` when `relative` does not parse or `base` cannot take a path.
+[[nodiscard]] error::Result<boost::urls::url> join(const boost::urls::url_view& base, std::string_view relative);
+
+/// application/x-www-form-urlencoded: A-Z a-z 0-9 * - . _ kept, space as "+", everything else %XX.
+[[nodiscard]] std::string form_encode(std::string_view text);
+
+/// Appends one form-encoded query pair.
+void append_query_pair(boost::urls::url& url, std::string_view key, std::string_view value);
+
+}  // namespace ostrel::url

@@ -1,0 +1,778 @@
+// libcurl's multi-socket interface on the Asio event loop: socket and timer callbacks, transfers as awaitable
+// operations, reply heads from the header callback, streaming with pause and resume.
+// Asio's reactor trips -Wnull-dereference in its own inlined code (a false positive in GCC 12).
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+
+#include "ostrel/api/detail/http_client.hpp"
+
+#include <poll.h>
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <fmt/format.h>
+
+namespace ostrel::api::detail {
+namespace asio = boost::asio;
+
+namespace {
+
+/// Unconsumed bytes of a streamed reply above which the transfer is paused until the reader catches up.
+constexpr std::size_t stream_buffer_limit = 1U << 20;
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+TransportError make_error(CURLcode code, std::string_view detail) {
+    return TransportError{static_cast<int>(code), curl_easy_strerror(code), std::string(detail)};
+}
+
+std::string openssl_errors() {
+    std::string text;
+    while (const unsigned long e = ERR_get_error()) {
+        std::array<char, 256> buf{};
+        ERR_error_string_n(e, buf.data(), buf.size());
+        if (!text.empty()) {
+            text += "; ";
+        }
+        text += buf.data();
+    }
+    return text;
+}
+
+struct X509Free {
+    void operator()(X509* x) const noexcept { X509_free(x); }
+};
+using X509Ptr = std::unique_ptr<X509, X509Free>;
+
+struct BioFree {
+    void operator()(BIO* b) const noexcept { BIO_free(b); }
+};
+using BioPtr = std::unique_ptr<BIO, BioFree>;
+
+/// Decodes every CERTIFICATE block of a PEM text; other blocks are ignored, no block at all is no error.
+tl::expected<std::vector<X509Ptr>, std::string> decode_ca_certificates(const std::string& pem) {
+    ERR_clear_error();
+    std::vector<X509Ptr> out;
+    BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio) {
+        return tl::unexpected(std::string("out of memory"));
+    }
+    for (;;) {
+        char* name = nullptr;
+        char* header = nullptr;
+        unsigned char* data = nullptr;
+        long len = 0;
+        if (PEM_read_bio(bio.get(), &name, &header, &data, &len) != 1) {
+            const unsigned long e = ERR_peek_last_error();
+            if (ERR_GET_LIB(e) == ERR_LIB_PEM && ERR_GET_REASON(e) == PEM_R_NO_START_LINE) {
+                ERR_clear_error();
+                break;
+            }
+            return tl::unexpected("invalid PEM in CA certificate: " + openssl_errors());
+        }
+        const bool is_cert = std::strcmp(name, "CERTIFICATE") == 0;
+        X509* x = nullptr;
+        if (is_cert) {
+            const unsigned char* p = data;
+            x = d2i_X509(nullptr, &p, len);
+        }
+        OPENSSL_free(name);
+        OPENSSL_free(header);
+        OPENSSL_free(data);
+        if (is_cert) {
+            if (x == nullptr) {
+                return tl::unexpected("undecodable CA certificate: " + openssl_errors());
+            }
+            out.emplace_back(x);
+        }
+    }
+    return out;
+}
+
+/// Checks that the TLS layer accepts the identity: leaf certificate, chain and matching key.
+tl::expected<void, std::string> check_identity(const TlsIdentity& identity) {
+    ERR_clear_error();
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()), &SSL_CTX_free);
+    if (!ctx) {
+        return tl::unexpected("cannot create TLS context: " + openssl_errors());
+    }
+    BioPtr certs(BIO_new_mem_buf(identity.certificate_chain_pem.data(),
+                                 static_cast<int>(identity.certificate_chain_pem.size())));
+    BioPtr key(BIO_new_mem_buf(identity.private_key_pem.data(), static_cast<int>(identity.private_key_pem.size())));
+    if (!certs || !key) {
+        return tl::unexpected(std::string("out of memory"));
+    }
+    X509Ptr leaf(PEM_read_bio_X509(certs.get(), nullptr, nullptr, nullptr));
+    if (!leaf || SSL_CTX_use_certificate(ctx.get(), leaf.get()) != 1) {
+        return tl::unexpected("client certificate not accepted: " + openssl_errors());
+    }
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
+        PEM_read_bio_PrivateKey(key.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
+    if (!pkey || SSL_CTX_use_PrivateKey(ctx.get(), pkey.get()) != 1 || SSL_CTX_check_private_key(ctx.get()) != 1) {
+        const std::string detail = openssl_errors();
+        return tl::unexpected("client key not accepted" + (detail.empty() ? std::string() : ": " + detail));
+    }
+    ERR_clear_error();
+    return {};
+}
+
+bool starts_with_nocase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool curl_follows(unsigned status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+constexpr long max_redirects = 10;
+
+}  // namespace
+
+std::string TransportError::message() const {
+    if (detail.empty()) {
+        return description;
+    }
+    return fmt::format("{}: {}", description, detail);
+}
+
+std::string TransportError::debug() const {
+    return fmt::format("TransportError {{ code: {}, description: {:?}, detail: {:?} }}", code, description, detail);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The multi handle and its sockets.
+
+class CurlMulti;
+
+struct SocketInfo {
+    SocketInfo(const asio::any_io_executor& ex, curl_socket_t s) : fd(s) { descriptor.emplace(ex); }
+    curl_socket_t fd;
+    std::optional<asio::posix::stream_descriptor> descriptor;
+    CurlMulti* owner = nullptr;
+    int what = 0;
+    bool read_pending = false;
+    bool write_pending = false;
+    bool released = false;
+};
+
+class CurlMulti : public std::enable_shared_from_this<CurlMulti> {
+public:
+    explicit CurlMulti(asio::any_io_executor ex) : ex_(std::move(ex)), multi_(curl_multi_init()) { timer_.emplace(ex_); }
+
+    CurlMulti(const CurlMulti&) = delete;
+    CurlMulti& operator=(const CurlMulti&) = delete;
+
+    ~CurlMulti() {
+        shutdown();
+        if (multi_ != nullptr) {
+            curl_multi_cleanup(multi_);  // closes the pooled connections
+        }
+    }
+
+    /// Drops every Asio object while the event loop still exists (its shutdown, or our end); curl keeps its
+    /// descriptors and closes them itself. Afterwards the multi does no I/O any more.
+    void shutdown() {
+        closing_ = true;
+        for (auto& [fd, info] : sockets_) {
+            release(*info);
+        }
+        sockets_.clear();
+        timer_.reset();
+    }
+
+    [[nodiscard]] bool valid() const noexcept { return multi_ != nullptr; }
+    [[nodiscard]] bool shut_down() const noexcept { return closing_; }
+
+    void install_callbacks() {
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlMulti::socket_callback);
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlMulti::timer_callback);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    }
+
+    [[nodiscard]] const asio::any_io_executor& executor() const noexcept { return ex_; }
+
+    CURLMcode add(CURL* easy) { return curl_multi_add_handle(multi_, easy); }
+    void remove(CURL* easy) { curl_multi_remove_handle(multi_, easy); }
+
+private:
+    static int socket_callback(CURL* /*easy*/, curl_socket_t s, int what, void* userp, void* /*socketp*/) {
+        auto* self = static_cast<CurlMulti*>(userp);
+        if (self->closing_) {
+            return 0;
+        }
+        if (what == CURL_POLL_REMOVE) {
+            if (auto it = self->sockets_.find(s); it != self->sockets_.end()) {
+                release(*it->second);
+                self->sockets_.erase(it);
+            }
+            return 0;
+        }
+        auto it = self->sockets_.find(s);
+        if (it == self->sockets_.end()) {
+            auto info = std::make_shared<SocketInfo>(self->ex_, s);
+            boost::system::error_code ec;
+            info->descriptor->assign(s, ec);
+            if (ec) {
+                return -1;
+            }
+            info->owner = self;
+            it = self->sockets_.emplace(s, std::move(info)).first;
+        }
+        it->second->what = what;
+        arm(it->second);
+        return 0;
+    }
+
+    static int timer_callback(CURLM* /*multi*/, long timeout_ms, void* userp) {
+        auto* self = static_cast<CurlMulti*>(userp);
+        if (self->closing_) {
+            return 0;
+        }
+        self->timer_->cancel();
+        if (timeout_ms < 0) {
+            return 0;
+        }
+        // Even a zero time-out goes through the timer: curl must not be re-entered from its own callback.
+        self->timer_->expires_after(std::chrono::milliseconds(timeout_ms));
+        self->timer_->async_wait([weak = self->weak_from_this()](const boost::system::error_code& ec) {
+            if (ec) {
+                return;
+            }
+            if (auto multi = weak.lock()) {
+                multi->action(CURL_SOCKET_TIMEOUT, 0);
+            }
+        });
+        return 0;
+    }
+
+    static void release(SocketInfo& info) {
+        info.released = true;
+        if (info.descriptor) {
+            boost::system::error_code ignored;
+            info.descriptor->cancel(ignored);
+            (void)info.descriptor->release();  // curl owns and closes the descriptor
+            info.descriptor.reset();
+        }
+    }
+
+    /// Waits for readiness in each direction curl asked for. Edge-triggered epoll reports readiness only once, so
+    /// a descriptor that is ready already is acted on at once (from the loop, never from inside curl).
+    static void arm(const std::shared_ptr<SocketInfo>& info) {
+        if ((info->what & CURL_POLL_IN) != 0 && !info->read_pending) {
+            info->read_pending = true;
+            wait_for(info, true);
+        }
+        if ((info->what & CURL_POLL_OUT) != 0 && !info->write_pending) {
+            info->write_pending = true;
+            wait_for(info, false);
+        }
+    }
+
+    static bool ready_now(curl_socket_t fd, bool read) {
+        pollfd p{fd, static_cast<short>(read ? POLLIN : POLLOUT), 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
+
+    static void wait_for(const std::shared_ptr<SocketInfo>& info, bool read) {
+        auto on_ready = [info, read](const boost::system::error_code& ec) {
+            (read ? info->read_pending : info->write_pending) = false;
+            if (info->released || ec == asio::error::operation_aborted) {
+                return;
+            }
+            const int direction = read ? CURL_POLL_IN : CURL_POLL_OUT;
+            if ((info->what & direction) == 0) {
+                return;
+            }
+            int flags = read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
+            if (ec) {
+                flags = CURL_CSELECT_ERR;
+            }
+            CurlMulti* owner = info->owner;
+            owner->action(info->fd, flags);
+            if (!info->released) {
+                arm(info);
+            }
+        };
+        if (ready_now(info->fd, read)) {
+            asio::post(info->owner->executor(),
+                       [on_ready = std::move(on_ready)]() mutable { on_ready(boost::system::error_code()); });
+            return;
+        }
+        info->descriptor->async_wait(read ? asio::posix::descriptor_base::wait_read
+                                         : asio::posix::descriptor_base::wait_write,
+                                    std::move(on_ready));
+    }
+
+    void action(curl_socket_t s, int flags);
+
+    asio::any_io_executor ex_;
+    std::optional<asio::steady_timer> timer_;
+    CURLM* multi_;
+    std::unordered_map<curl_socket_t, std::shared_ptr<SocketInfo>> sockets_;
+    bool closing_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// The client's immutable TLS material and settings, and its lazily created multi handle.
+
+/// Shuts down the multi handles of one event loop when the loop shuts down, before its reactor goes.
+class CurlService : public asio::execution_context::service {
+public:
+    using key_type = CurlService;
+    static inline asio::execution_context::id id;  // NOLINT
+
+    explicit CurlService(asio::execution_context& ctx) : asio::execution_context::service(ctx) {}
+
+    void add(const std::shared_ptr<CurlMulti>& multi) {
+        std::erase_if(multis_, [](const auto& w) { return w.expired(); });
+        multis_.push_back(multi);
+    }
+
+private:
+    void shutdown() override {
+        for (auto& weak : multis_) {
+            if (auto multi = weak.lock()) {
+                multi->shutdown();
+            }
+        }
+        multis_.clear();
+    }
+
+    std::vector<std::weak_ptr<CurlMulti>> multis_;
+};
+
+struct HttpClient::Impl {
+    ClientSettings settings;
+    std::vector<X509Ptr> extra_roots;
+    std::optional<TlsIdentity> identity;
+    mutable std::shared_ptr<CurlMulti> multi;
+    mutable const asio::execution_context* multi_context = nullptr;
+
+    /// The multi handle on this event loop; a new one once the loop it was made on has shut down, or when used
+    /// from another loop (transfers in flight keep the old one alive).
+    std::shared_ptr<CurlMulti> multi_for(const asio::any_io_executor& ex) const {
+        asio::execution_context& context = asio::query(ex, asio::execution::context);
+        if (!multi || multi->shut_down() || multi_context != &context) {
+            auto created = std::make_shared<CurlMulti>(ex);
+            if (!created->valid()) {
+                return nullptr;
+            }
+            created->install_callbacks();
+            asio::use_service<CurlService>(context).add(created);
+            multi = std::move(created);
+            multi_context = &context;
+        }
+        return multi;
+    }
+
+    static CURLcode ssl_ctx_callback(CURL* /*easy*/, void* ssl_ctx, void* userp) {
+        const auto* self = static_cast<const Impl*>(userp);
+        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+        for (const auto& root : self->extra_roots) {
+            X509_STORE_add_cert(store, root.get());  // a root already in the store is no failure
+        }
+        ERR_clear_error();
+        return CURLE_OK;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// One transfer: an easy handle on the multi, its buffers and its reply head.
+
+class Transfer {
+public:
+    Transfer(std::shared_ptr<const HttpClient::Impl> client, std::shared_ptr<CurlMulti> multi, bool streaming)
+        : client_(std::move(client)), multi_(std::move(multi)), signal_(multi_->executor()), streaming_(streaming) {
+        errbuf_[0] = '\0';
+    }
+
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    ~Transfer() {
+        if (attached_) {
+            multi_->remove(easy_);
+        }
+        if (easy_ != nullptr) {
+            curl_easy_cleanup(easy_);
+        }
+        curl_slist_free_all(headers_);
+    }
+
+    /// Configures the easy handle and adds it to the multi; the transfer then runs on the loop.
+    std::optional<TransportError> start(HttpRequest request) {
+        easy_ = curl_easy_init();
+        if (easy_ == nullptr) {
+            return make_error(CURLE_FAILED_INIT, "");
+        }
+        url_ = std::move(request.url);
+        const ClientSettings& s = client_->settings;
+        for (const auto& h : s.default_headers) {
+            headers_ = curl_slist_append(headers_, h.c_str());
+        }
+        for (const auto& h : request.headers) {
+            headers_ = curl_slist_append(headers_, fmt::format("{}: {}", h.name, h.value).c_str());
+        }
+        headers_ = curl_slist_append(headers_, "Expect:");
+
+        CURLcode rc = CURLE_OK;
+        auto set = [&](CURLoption option, auto value) {
+            if (rc == CURLE_OK) {
+                rc = curl_easy_setopt(easy_, option, value);
+            }
+        };
+        set(CURLOPT_PRIVATE, static_cast<void*>(this));
+        set(CURLOPT_ERRORBUFFER, errbuf_.data());
+        set(CURLOPT_URL, url_.c_str());
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_MAXREDIRS, max_redirects);
+        set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+        set(CURLOPT_USERAGENT, s.user_agent.c_str());
+        set(CURLOPT_HTTPHEADER, headers_);
+        set(CURLOPT_TCP_KEEPALIVE, 1L);
+        set(CURLOPT_SSL_VERIFYPEER, 1L);
+        set(CURLOPT_SSL_VERIFYHOST, 2L);
+        set(CURLOPT_CA_CACHE_TIMEOUT, 0L);
+        set(CURLOPT_PROXY, s.proxy.proxy.c_str());
+        set(CURLOPT_NOPROXY, s.proxy.no_proxy.c_str());
+        set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        set(CURLOPT_WRITEFUNCTION, &Transfer::write_callback);
+        set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+        set(CURLOPT_HEADERFUNCTION, &Transfer::header_callback);
+        set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+        if (s.connect_timeout) {
+            set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, s.connect_timeout->count())));
+        }
+        if (request.timeout) {
+            set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, request.timeout->count())));
+        }
+        if (!client_->extra_roots.empty()) {
+            set(CURLOPT_SSL_CTX_FUNCTION, &HttpClient::Impl::ssl_ctx_callback);
+            set(CURLOPT_SSL_CTX_DATA, const_cast<void*>(static_cast<const void*>(client_.get())));
+        }
+        if (client_->identity) {
+            curl_blob cert{const_cast<char*>(client_->identity->certificate_chain_pem.data()),
+                           client_->identity->certificate_chain_pem.size(), CURL_BLOB_COPY};
+            curl_blob key{const_cast<char*>(client_->identity->private_key_pem.data()),
+                          client_->identity->private_key_pem.size(), CURL_BLOB_COPY};
+            set(CURLOPT_SSLCERTTYPE, "PEM");
+            set(CURLOPT_SSLCERT_BLOB, &cert);
+            set(CURLOPT_SSLKEYTYPE, "PEM");
+            set(CURLOPT_SSLKEY_BLOB, &key);
+        }
+        switch (request.method) {
+            case types::rest::HttpMethod::Get:
+                set(CURLOPT_HTTPGET, 1L);
+                break;
+            case types::rest::HttpMethod::Post:
+                body_ = std::move(request.body).value_or(std::string());
+                set(CURLOPT_POST, 1L);
+                set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+                set(CURLOPT_POSTFIELDS, body_.c_str());
+                break;
+        }
+        if (rc != CURLE_OK) {
+            return make_error(rc, "");
+        }
+        if (const CURLMcode mc = multi_->add(easy_); mc != CURLM_OK) {
+            return make_error(CURLE_FAILED_INIT, curl_multi_strerror(mc));
+        }
+        attached_ = true;
+        return std::nullopt;
+    }
+
+    /// Called by the multi when curl reports the transfer done (the handle is already removed).
+    void finished(CURLcode result) {
+        attached_ = false;
+        done_ = true;
+        result_ = result;
+        notify();
+    }
+
+    /// Waits until something changed; false when the waiting operation was cancelled.
+    asio::awaitable<bool> wait() {
+        const asio::cancellation_state state = co_await asio::this_coro::cancellation_state;
+        if (state.cancelled() != asio::cancellation_type::none) {
+            co_return false;
+        }
+        notified_ = false;
+        signal_.expires_at(asio::steady_timer::time_point::max());
+        boost::system::error_code ec;
+        co_await signal_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        co_return notified_;
+    }
+
+    [[nodiscard]] bool head_arrived() const noexcept { return head_; }
+    [[nodiscard]] bool done() const noexcept { return done_; }
+    [[nodiscard]] std::uint16_t status() const noexcept { return status_; }
+    [[nodiscard]] TransportError error() const { return make_error(result_, errbuf_.data()); }
+    [[nodiscard]] bool failed() const noexcept { return done_ && result_ != CURLE_OK; }
+
+    /// Takes every body byte received so far and lets a paused transfer go on.
+    std::string take_data() {
+        std::string out;
+        out.swap(data_);
+        if (paused_ && !done_) {
+            paused_ = false;
+            curl_easy_pause(easy_, CURLPAUSE_CONT);
+        }
+        return out;
+    }
+    [[nodiscard]] bool has_data() const noexcept { return !data_.empty(); }
+
+    bool error_reported = false;
+
+private:
+    void notify() {
+        notified_ = true;
+        signal_.cancel();
+    }
+
+    static std::size_t write_callback(char* ptr, std::size_t size, std::size_t nmemb, void* userp) {
+        auto* self = static_cast<Transfer*>(userp);
+        const std::size_t n = size * nmemb;
+        if (self->streaming_ && self->data_.size() >= stream_buffer_limit) {
+            self->paused_ = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        self->data_.append(ptr, n);
+        self->notify();
+        return n;
+    }
+
+    static std::size_t header_callback(char* buffer, std::size_t size, std::size_t nitems, void* userp) {
+        auto* self = static_cast<Transfer*>(userp);
+        const std::size_t n = size * nitems;
+        if (!self->head_) {
+            self->on_header_line(std::string_view(buffer, n));
+        }
+        return n;
+    }
+
+    void on_header_line(std::string_view line) {
+        if (line.starts_with("HTTP/")) {
+            // "HTTP/1.1 200 OK" or "HTTP/2 200"
+            const auto space = line.find(' ');
+            unsigned code = 0;
+            if (space != std::string_view::npos) {
+                for (std::size_t i = space + 1; i < line.size() && i < space + 4; ++i) {
+                    const char c = line[i];
+                    if (c < '0' || c > '9') {
+                        break;
+                    }
+                    code = code * 10 + static_cast<unsigned>(c - '0');
+                }
+            }
+            current_status_ = code;
+            saw_location_ = false;
+            return;
+        }
+        if (starts_with_nocase(line, "location:")) {
+            saw_location_ = true;
+            return;
+        }
+        if (line == "\r\n" || line == "\n") {
+            if (current_status_ >= 100 && current_status_ < 200) {
+                return;  // interim reply; the final head follows
+            }
+            if (curl_follows(current_status_) && saw_location_) {
+                long count = 0;
+                curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &count);
+                if (count < max_redirects) {
+                    return;  // curl follows this redirect
+                }
+            }
+            head_ = true;
+            status_ = static_cast<std::uint16_t>(current_status_);
+            notify();
+        }
+    }
+
+    std::shared_ptr<const HttpClient::Impl> client_;
+    std::shared_ptr<CurlMulti> multi_;
+    asio::steady_timer signal_;
+    bool streaming_;
+    CURL* easy_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    std::string url_;
+    std::string body_;
+    std::array<char, CURL_ERROR_SIZE> errbuf_{};
+    std::string data_;
+    bool attached_ = false;
+    bool notified_ = false;
+    bool paused_ = false;
+    bool head_ = false;
+    bool done_ = false;
+    bool saw_location_ = false;
+    unsigned current_status_ = 0;
+    std::uint16_t status_ = 0;
+    CURLcode result_ = CURLE_OK;
+};
+
+void CurlMulti::action(curl_socket_t s, int flags) {
+    int running = 0;
+    curl_multi_socket_action(multi_, s, flags, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+        if (msg->msg != CURLMSG_DONE) {
+            continue;
+        }
+        CURL* easy = msg->easy_handle;
+        const CURLcode result = msg->data.result;
+        void* priv = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &priv);
+        curl_multi_remove_handle(multi_, easy);
+        if (priv != nullptr) {
+            static_cast<Transfer*>(priv)->finished(result);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The public face.
+
+HttpClient::HttpClient(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HttpClient::~HttpClient() = default;
+
+tl::expected<std::shared_ptr<HttpClient>, std::string> HttpClient::create(
+    ClientSettings settings, const std::optional<std::string>& ca_certificate_pem,
+    const std::optional<TlsIdentity>& identity) {
+    global_init();
+    auto impl = std::make_shared<Impl>();
+    impl->settings = std::move(settings);
+    if (ca_certificate_pem) {
+        auto roots = decode_ca_certificates(*ca_certificate_pem);
+        if (!roots) {
+            return tl::unexpected(std::move(roots).error());
+        }
+        impl->extra_roots = std::move(*roots);
+    }
+    if (identity) {
+        if (auto checked = check_identity(*identity); !checked) {
+            return tl::unexpected(std::move(checked).error());
+        }
+        impl->identity = identity;
+    }
+    return std::shared_ptr<HttpClient>(new HttpClient(std::move(impl)));
+}
+
+asio::awaitable<Exchange> HttpClient::perform(HttpRequest request) const {
+    Exchange out;
+    const asio::any_io_executor ex = co_await asio::this_coro::executor;
+    std::shared_ptr<CurlMulti> multi = impl_->multi_for(ex);
+    if (!multi) {
+        out.error = make_error(CURLE_FAILED_INIT, "cannot create the multi handle");
+        co_return out;
+    }
+    auto transfer = std::make_shared<Transfer>(impl_, multi, false);
+    out.error = transfer->start(std::move(request));
+    while (!out.error && !transfer->done()) {
+        const bool woken = co_await transfer->wait();
+        if (!woken) {
+            out.error = make_error(CURLE_ABORTED_BY_CALLBACK, "the request was cancelled");
+        }
+    }
+    if (out.error) {
+        co_return out;
+    }
+    if (transfer->head_arrived()) {
+        out.status = transfer->status();
+    }
+    out.body = transfer->take_data();
+    if (transfer->failed()) {
+        out.error = transfer->error();
+    }
+    co_return out;
+}
+
+asio::awaitable<tl::expected<ReplyStream, TransportError>> HttpClient::open(HttpRequest request) const {
+    using Opened = tl::expected<ReplyStream, TransportError>;
+    const asio::any_io_executor ex = co_await asio::this_coro::executor;
+    std::shared_ptr<CurlMulti> multi = impl_->multi_for(ex);
+    if (!multi) {
+        Opened failed = tl::unexpected(make_error(CURLE_FAILED_INIT, "cannot create the multi handle"));
+        co_return failed;
+    }
+    auto transfer = std::make_shared<Transfer>(impl_, multi, true);
+    std::optional<TransportError> error = transfer->start(std::move(request));
+    while (!error && !transfer->head_arrived() && !transfer->done()) {
+        const bool woken = co_await transfer->wait();
+        if (!woken) {
+            error = make_error(CURLE_ABORTED_BY_CALLBACK, "the request was cancelled");
+        }
+    }
+    if (!error && !transfer->head_arrived()) {
+        error = transfer->failed() ? transfer->error() : make_error(CURLE_GOT_NOTHING, "no reply head");
+    }
+    if (error) {
+        Opened failed = tl::unexpected(std::move(*error));
+        co_return failed;
+    }
+    Opened opened{ReplyStream(std::move(transfer))};
+    co_return opened;
+}
+
+ReplyStream::ReplyStream(std::shared_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}
+ReplyStream::ReplyStream(ReplyStream&&) noexcept = default;
+ReplyStream& ReplyStream::operator=(ReplyStream&&) noexcept = default;
+ReplyStream::~ReplyStream() = default;
+
+std::uint16_t ReplyStream::status() const noexcept { return transfer_ ? transfer_->status() : 0; }
+
+asio::awaitable<tl::expected<std::optional<std::string>, TransportError>> ReplyStream::read_some() {
+    using Chunk = tl::expected<std::optional<std::string>, TransportError>;
+    Chunk out{std::optional<std::string>()};
+    while (transfer_) {
+        if (transfer_->has_data()) {
+            out = std::optional<std::string>(transfer_->take_data());
+            break;
+        }
+        if (transfer_->done()) {
+            if (transfer_->failed() && !transfer_->error_reported) {
+                transfer_->error_reported = true;
+                out = tl::unexpected(transfer_->error());
+            }
+            break;
+        }
+        const bool woken = co_await transfer_->wait();
+        if (!woken) {
+            out = tl::unexpected(make_error(CURLE_ABORTED_BY_CALLBACK, "reading was cancelled"));
+            break;
+        }
+    }
+    co_return out;
+}
+
+}  // namespace ostrel::api::detail

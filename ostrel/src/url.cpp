@@ -1,0 +1,53 @@
+// Relative resolution of request paths against a base URL, and form encoding of query pairs.
+#include "ostrel/url.hpp"
+
+#include <boost/url/parse.hpp>
+
+namespace ostrel::url {
+
+error::Result<boost::urls::url> join(const boost::urls::url_view& base, std::string_view relative) {
+    auto ref = boost::urls::parse_uri_reference(relative);
+    if (!ref) {
+        return tl::unexpected(error::Error::CouldNotParseUrlFragment{ref.error().message()});
+    }
+    // A base like "host:5665" parses with the host as its scheme and an opaque path; resolution against it would
+    // give nonsense, so it cannot take a path.
+    if (!base.has_authority() && !base.encoded_path().starts_with('/')) {
+        return tl::unexpected(error::Error::CouldNotParseUrlFragment{"relative URL with a cannot-be-a-base base"});
+    }
+    boost::urls::url out;
+    auto resolved = boost::urls::resolve(base, *ref, out);
+    if (!resolved) {
+        return tl::unexpected(error::Error::CouldNotParseUrlFragment{resolved.error().message()});
+    }
+    return out;
+}
+
+std::string form_encode(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
+            c == '.' || c == '_') {
+            out.push_back(ch);
+        } else if (c == ' ') {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+void append_query_pair(boost::urls::url& url, std::string_view key, std::string_view value) {
+    const std::string k = form_encode(key);
+    const std::string v = form_encode(value);
+    url.encoded_params().append(boost::urls::param_pct_view(boost::urls::pct_string_view(k),
+                                                            boost::urls::pct_string_view(v)));
+}
+
+}  // namespace ostrel::url

@@ -1,0 +1,419 @@
+// The request executor against a local HTTPS server: wire form, authentication, TLS trust, status rules and
+// their log records, empty bodies, time-outs, redirects and connection reuse.
+#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
+
+#include "ostrel/api/async_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+
+#include "ostrel/url.hpp"
+#include "support/log_capture.hpp"
+#include "support/pki.hpp"
+#include "support/run.hpp"
+#include "support/test_server.hpp"
+
+namespace {
+
+namespace asio = boost::asio;
+using ostrel::api::async_client::Icinga2Async;
+using ostrel::config::Icinga2Auth;
+using ostrel::config::Icinga2Timeouts;
+using ostrel::error::Error;
+using ostrel::log::Level;
+using ostrel::test::LogCapture;
+using ostrel::test::pki;
+using ostrel::test::Response;
+using ostrel::test::TestServer;
+using ostrel::types::rest::DecodeFailure;
+using ostrel::types::rest::HttpMethod;
+using ostrel::types::rest::RequestBody;
+
+/// Stand-in reply record: the body must be {"results":[...]}; it keeps the text between the brackets.
+struct Results {
+    std::string inner;
+};
+
+struct ResultsDecoder {
+    [[nodiscard]] tl::expected<Results, DecodeFailure> decode(std::string_view body) const {
+        constexpr std::string_view prefix = R"({"results":[)";
+        if (body.starts_with(prefix) && body.ends_with("]}")) {
+            return Results{std::string(body.substr(prefix.size(), body.size() - prefix.size() - 2))};
+        }
+        DecodeFailure failure;
+        failure.path = ".";
+        failure.message = "missing field `results` at line 1 column " + std::to_string(body.size());
+        failure.display = failure.message;
+        if (body.starts_with("{")) {
+            failure.referenced_value = std::string(body);  // the walk of the root path gives the whole document
+        }
+        return tl::unexpected(failure);
+    }
+    [[nodiscard]] std::string debug(const Results& r) const { return "Results {\n    inner: \"" + r.inner + "\",\n}"; }
+};
+
+/// Stand-in request type.
+struct Request {
+    using Reply = Results;
+    HttpMethod verb = HttpMethod::Get;
+    std::string path = "v1/objects/hosts";
+    std::optional<RequestBody> body;
+
+    [[nodiscard]] HttpMethod method() const { return verb; }
+    [[nodiscard]] ostrel::error::Result<boost::urls::url> url(const boost::urls::url_view& base) const {
+        return ostrel::url::join(base, path);
+    }
+    [[nodiscard]] ostrel::error::Result<std::optional<RequestBody>> request_body() const { return body; }
+};
+static_assert(ostrel::types::rest::RestApiEndpoint<Request>);
+
+Icinga2Auth basic(std::string user = "root", std::string password = "s3cr:et") {
+    return Icinga2Auth::Basic{std::move(user), std::move(password)};
+}
+
+Icinga2Async client_for(const std::string& url, std::optional<std::filesystem::path> ca = pki().ca_cert,
+                        Icinga2Auth auth = basic(), Icinga2Timeouts timeouts = {}) {
+    auto built = Icinga2Async::from_parts_with_timeouts(url, ca, std::move(auth), timeouts,
+                                                        [](std::string_view) { return std::nullopt; });
+    if (!built) {
+        ADD_FAILURE() << built.error().message();
+        std::abort();
+    }
+    return std::move(*built);
+}
+
+ostrel::error::Result<Results> send(asio::io_context& ctx, const Icinga2Async& client, Request request) {
+    return ostrel::test::run(ctx, client.rest(std::move(request), ResultsDecoder{}));
+}
+
+ostrel::error::Result<Results> send(const Icinga2Async& client, Request request) {
+    asio::io_context ctx;
+    return send(ctx, client, std::move(request));
+}
+
+Response reply(unsigned status, std::string body) {
+    Response r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+}
+
+TEST(Rest, WireFormOfQueriesAndActions) {
+    TestServer server;
+    server.handle([](const auto&) { return reply(200, R"({"results":[1]})"); });
+    const Icinga2Async client = client_for(server.url());
+
+    ASSERT_TRUE(send(client, Request{}).has_value());
+    Request filtered;
+    filtered.body = RequestBody{R"({"type":"Host","filter":"host.state != 0","filter_vars":{}})", "IcingaFilter {}"};
+    ASSERT_TRUE(send(client, filtered).has_value());
+    Request action{HttpMethod::Post, "v1/actions/acknowledge-problem", RequestBody{R"({"author":"ä"})", "Ack {}"}};
+    ASSERT_TRUE(send(client, action).has_value());
+
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 3U);
+    for (const auto& r : seen) {
+        EXPECT_EQ(r.header("Accept"), "application/json");
+        EXPECT_EQ(r.header("Content-Type"), "application/json");
+        EXPECT_EQ(r.header("User-Agent"), "ostrel/0.5.7");
+        EXPECT_EQ(r.header("Authorization"), "Basic cm9vdDpzM2NyOmV0");  // root:s3cr:et
+        EXPECT_EQ(r.count("Authorization"), 1U);
+        EXPECT_FALSE(r.header("Expect").has_value());
+        EXPECT_FALSE(r.header("Accept-Encoding").has_value());
+    }
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[0].target, "/v1/objects/hosts");
+    EXPECT_EQ(seen[0].body, "");
+    EXPECT_FALSE(seen[0].header("X-HTTP-Method-Override").has_value());
+
+    EXPECT_EQ(seen[1].method, "POST");
+    EXPECT_EQ(seen[1].header("X-HTTP-Method-Override"), "GET");
+    EXPECT_EQ(seen[1].body, R"({"type":"Host","filter":"host.state != 0","filter_vars":{}})");
+
+    EXPECT_EQ(seen[2].method, "POST");
+    EXPECT_EQ(seen[2].target, "/v1/actions/acknowledge-problem");
+    EXPECT_FALSE(seen[2].header("X-HTTP-Method-Override").has_value());
+    EXPECT_EQ(seen[2].body, R"({"author":"ä"})");
+}
+
+TEST(Rest, TraceRecordsOfOneExchange) {
+    TestServer server;
+    server.handle([](const auto&) { return reply(200, R"({"results":[7]})"); });
+    const Icinga2Async client = client_for(server.url());
+    LogCapture logs;
+    Request filtered;
+    filtered.body = RequestBody{"{}", "IcingaFilter {\n    filter: \"x\",\n}"};
+    auto result = send(client, filtered);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->inner, "7");
+
+    std::vector<std::string> messages;
+    for (const auto& r : logs.records) {
+        EXPECT_EQ(r.target, "ostrel::api::async_client");
+        EXPECT_EQ(r.level, Level::trace);
+        messages.push_back(r.message);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Sending GET request with body as POST via X-HTTP-Method-Override",
+                            "Request body:\nIcingaFilter {\n    filter: \"x\",\n}",
+                            "Response body:\n{\"results\":[7]}",
+                            "Parsed response body:\nResults {\n    inner: \"7\",\n}",
+                        }));
+    for (const auto& r : logs.records) {
+        EXPECT_EQ(r.message.find("Authorization"), std::string::npos);
+        EXPECT_EQ(r.message.find("cm9vdDpzM2NyOmV0"), std::string::npos);
+    }
+}
+
+TEST(Rest, BodyThatIsNotUtf8IsLoggedAsBytes) {
+    TestServer server;
+    server.handle([](const auto&) { return reply(200, std::string("{\"a\":\"\xff\"}\n", 10)); });
+    const Icinga2Async client = client_for(server.url());
+    LogCapture logs;
+    auto result = send(client, Request{});
+    ASSERT_FALSE(result.has_value());
+    bool found = false;
+    for (const auto& r : logs.records) {
+        if (r.message.starts_with("Response body that could not be parsed")) {
+            found = true;
+            EXPECT_EQ(r.message,
+                      "Response body that could not be parsed as utf8 because of invalid utf-8 sequence of 1 bytes "
+                      "from index 6:\nb\"{\\\"a\\\":\\\"\\xff\\\"}\\n\"");
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+struct StatusCase {
+    unsigned status;
+    std::string body;
+    std::vector<std::string> errors;  // error-level records, in order
+    std::string outcome;              // "ok" or the error message
+};
+
+TEST(Rest, StatusRulesAndTheirRecords) {
+    const std::string icinga_404 = R"({"error":404,"status":"No objects found."})";
+    const std::vector<StatusCase> cases = {
+        {200, R"({"results":[]})", {}, "ok"},
+        {201, R"({"results":[]})", {}, "ok"},
+        {302, R"({"results":[]})", {}, "ok"},  // no Location: nothing to follow
+        {500, R"({"results":[]})", {"Icinga2 status error (server error): 500"}, "ok"},
+        {404,
+         icinga_404,
+         {"Icinga2 status error (client error): 404",
+          "Parsing failed at path .: missing field `results` at line 1 column 42",
+          "Value in location path references is: " + icinga_404},
+         "error in json serialization/deserialization: missing field `results` at line 1 column 42"},
+        {503, "<html>", {"Icinga2 status error (server error): 503", "Parsing failed at path .: missing field `results` at line 1 column 6"},
+         "error in json serialization/deserialization: missing field `results` at line 1 column 6"},
+        {200, "", {}, "empty response body with status: 200 OK"},
+        {204, "", {}, "empty response body with status: 204 No Content"},
+        {401, "", {"Icinga2 status error (client error): 401"}, "empty response body with status: 401 Unauthorized"},
+        {599, "", {"Icinga2 status error (server error): 599"},
+         "empty response body with status: 599 <unknown status code>"},
+    };
+    TestServer server;
+    const Icinga2Async client = client_for(server.url());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+        server.handle([&](const auto&) { return reply(c.status, c.body); });
+        LogCapture logs;
+        auto result = send(client, Request{});
+        EXPECT_EQ(result ? std::string("ok") : result.error().message(), c.outcome);
+        std::vector<std::string> errors;
+        for (const auto& r : logs.at_least(Level::warn)) {
+            EXPECT_EQ(r.level, Level::error);
+            errors.push_back(r.message);
+            if (r.message.starts_with("Icinga2 status error")) {
+                EXPECT_EQ(LogCapture::field(r, "url"), server.url() + "v1/objects/hosts");
+                EXPECT_EQ(LogCapture::field(r, "method"), "GET");
+            } else {
+                EXPECT_TRUE(r.fields.empty());
+            }
+        }
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
+TEST(Rest, MethodFieldNamesTheRequestsOwnMethod) {
+    TestServer server;
+    server.handle([](const auto&) { return reply(400, R"({"results":[]})"); });
+    const Icinga2Async client = client_for(server.url());
+    LogCapture logs;
+    Request filtered;
+    filtered.body = RequestBody{"{}", "IcingaFilter {}"};
+    ASSERT_TRUE(send(client, filtered).has_value());
+    const auto errors = logs.at_least(Level::error);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(LogCapture::field(errors[0], "method"), "GET");
+    EXPECT_EQ(server.requests().at(0).method, "POST");
+}
+
+TEST(Rest, UrlAndBodyErrorsEndBeforeSending) {
+    TestServer server;
+    const Icinga2Async client = client_for("icinga.example.com:5665");
+    LogCapture logs;
+    auto result = send(client, Request{});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), Error::Kind::CouldNotParseUrlFragment);
+    EXPECT_TRUE(logs.records.empty());
+}
+
+TEST(Rest, UnreachableServerIsASendError) {
+    std::string url;
+    {
+        TestServer gone;
+        url = gone.url();
+    }
+    const Icinga2Async client = client_for(url);
+    LogCapture logs;
+    auto result = send(client, Request{});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), Error::Kind::HttpClientError);
+    EXPECT_TRUE(result.error().message().starts_with("HTTP client error: ")) << result.error().message();
+    const auto errors = logs.at_least(Level::error);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_TRUE(errors[0].message.starts_with("Icinga2 send error: TransportError { code: 7,")) << errors[0].message;
+    EXPECT_EQ(LogCapture::field(errors[0], "url"), url + "v1/objects/hosts");
+    EXPECT_EQ(LogCapture::field(errors[0], "method"), "GET");
+}
+
+TEST(Rest, RequestTimeoutBoundsASlowBody) {
+    TestServer server;
+    server.handle([](const auto&) {
+        Response r;
+        r.chunks.assign(200, std::string(10, ' '));  // 20 s of body, the head at once
+        r.chunk_delay = std::chrono::milliseconds(100);
+        return r;
+    });
+    const Icinga2Async client =
+        client_for(server.url(), pki().ca_cert, basic(), Icinga2Timeouts{std::nullopt, std::chrono::milliseconds(800)});
+    LogCapture logs;
+    const auto start = std::chrono::steady_clock::now();
+    auto result = send(client, Request{});
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), Error::Kind::HttpClientError);
+    EXPECT_NE(result.error().message().find("Timeout"), std::string::npos) << result.error().message();
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
+    // The head had arrived: a body failure is no send error and has no record of its own.
+    EXPECT_TRUE(logs.at_least(Level::warn).empty());
+}
+
+TEST(Rest, BodyCutShortIsAnHttpClientError) {
+    TestServer server;
+    server.handle([](const auto&) {
+        Response r;
+        r.framing = Response::Framing::CloseDelimited;
+        r.headers.emplace_back("Content-Length", "100");
+        r.chunks = {R"({"results":[)"};
+        return r;
+    });
+    const Icinga2Async client = client_for(server.url());
+    auto result = send(client, Request{});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), Error::Kind::HttpClientError);
+}
+
+TEST(Rest, RedirectsAreFollowed) {
+    TestServer server;
+    server.handle([&](const ostrel::test::ReceivedRequest& r) {
+        if (r.target == "/v1/objects/hosts") {
+            Response moved = reply(302, "");
+            moved.headers.emplace_back("Location", "/moved");
+            return moved;
+        }
+        return reply(200, R"({"results":[2]})");
+    });
+    const Icinga2Async client = client_for(server.url());
+    auto result = send(client, Request{});
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    EXPECT_EQ(result->inner, "2");
+    ASSERT_EQ(server.requests().size(), 2U);
+    EXPECT_EQ(server.requests()[1].target, "/moved");
+}
+
+TEST(Rest, EndlessRedirectsStopAfterTen) {
+    TestServer server;
+    server.handle([&](const ostrel::test::ReceivedRequest& r) {
+        Response moved = reply(302, "");
+        moved.headers.emplace_back("Location", r.target + "x");
+        return moved;
+    });
+    const Icinga2Async client = client_for(server.url());
+    auto result = send(client, Request{});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), Error::Kind::HttpClientError);
+    EXPECT_EQ(server.requests().size(), 11U);
+}
+
+TEST(Rest, CopiesShareOneConnectionPool) {
+    TestServer server;
+    server.handle([](const auto&) { return reply(200, R"({"results":[]})"); });
+    const Icinga2Async client = client_for(server.url());
+    const Icinga2Async copy = client;  // NOLINT(performance-unnecessary-copy-initialization)
+    asio::io_context ctx;
+    ASSERT_TRUE(send(ctx, client, Request{}).has_value());
+    ASSERT_TRUE(send(ctx, copy, Request{}).has_value());
+    ASSERT_TRUE(send(ctx, client, Request{}).has_value());
+    EXPECT_EQ(server.requests().size(), 3U);
+    EXPECT_EQ(server.connections(), 1U);
+}
+
+// Coroutines are free functions with named locals: GCC 12 mishandles temporaries and capturing lambdas there.
+asio::awaitable<std::tuple<ostrel::error::Result<Results>, ostrel::error::Result<Results>>> both(
+    const Icinga2Async& client) {
+    using namespace asio::experimental::awaitable_operators;
+    const Request a{HttpMethod::Get, "a", std::nullopt};
+    const Request b{HttpMethod::Get, "b", std::nullopt};
+    auto first = client.rest(a, ResultsDecoder{});
+    auto second = client.rest(b, ResultsDecoder{});
+    co_return co_await (std::move(first) && std::move(second));
+}
+
+TEST(Rest, ManyRequestsInFlightAtOnce) {
+    TestServer server;
+    server.handle([](const ostrel::test::ReceivedRequest& r) { return reply(200, R"({"results":[")" + r.target + R"("]})"); });
+    const Icinga2Async client = client_for(server.url());
+    asio::io_context ctx;
+    auto [a, b] = ostrel::test::run(ctx, both(client));
+    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(a->inner, "\"/a\"");
+    EXPECT_EQ(b->inner, "\"/b\"");
+}
+
+asio::awaitable<bool> timer_wins(const Icinga2Async& client) {
+    using namespace asio::experimental::awaitable_operators;
+    const Request stall{HttpMethod::Get, "stall", std::nullopt};
+    asio::steady_timer timer(co_await asio::this_coro::executor, std::chrono::milliseconds(300));
+    auto request = client.rest(stall, ResultsDecoder{});
+    auto expiry = timer.async_wait(asio::use_awaitable);
+    const auto winner = co_await (std::move(request) || std::move(expiry));
+    co_return winner.index() == 1;
+}
+
+TEST(Rest, CancelledRequestLeavesTheClientUsable) {
+    TestServer server;
+    auto feed = std::make_shared<ostrel::test::Feed>();
+    server.handle([&](const ostrel::test::ReceivedRequest& r) {
+        if (r.target == "/stall") {
+            Response stalled;
+            stalled.feed = feed;  // never sends a body
+            return stalled;
+        }
+        return reply(200, R"({"results":[]})");
+    });
+    const Icinga2Async client = client_for(server.url());
+    asio::io_context ctx;
+    EXPECT_TRUE(ostrel::test::run(ctx, timer_wins(client)));
+    EXPECT_TRUE(send(ctx, client, Request{}).has_value());
+    EXPECT_EQ(server.requests().size(), 2U);
+    feed->close();
+}
+
+}  // namespace
