@@ -1,0 +1,353 @@
+// Value forms: how one field's value is read from JSON and written back (text, numbers, lists, maps, ...).
+//
+// A form is a type with
+//   using value_type = ...;                                   the C++ type it holds
+//   template <class B> static bool read(B& b, value_type&);  reads one value from a reader (text or content)
+//   static void write(TextWriter&, const value_type&);       writes compact JSON text
+//   static Value to_value(const value_type&);                writes a generic value
+// and optionally `static constexpr bool absent_is_none = true;` when a missing key means none.
+// A reader B offers read_bool, read_number, read_string, read_option, read_unit, read_list, read_map,
+// read_value, read_content, read_by_name and the fail_* functions (see reader.hpp and content_reader.hpp).
+#pragma once
+
+#include "ostrel/json/content.hpp"
+#include "ostrel/json/debug.hpp"
+#include "ostrel/json/reader.hpp"
+#include "ostrel/json/value.hpp"
+#include "ostrel/json/writer.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace ostrel::json {
+
+namespace form {
+template <class R>
+struct Record;
+template <class U>
+struct Untagged;
+template <class E>
+struct ByNumber;
+template <class E, class Table>
+struct ByName;
+template <class E>
+struct DefaultNames;
+}  // namespace form
+
+/// The form a field of type T takes when its declaration names none.
+template <class T>
+struct DefaultForm;
+template <class T>
+using default_form_t = typename DefaultForm<T>::type;
+
+/// Set to true for types whose optional fields must name their wire form (timestamps, durations), so that
+/// "0 = none" and "null = none" are never confused.
+template <class T>
+inline constexpr bool explicit_optional_form = false;
+
+template <class F>
+constexpr bool form_absent_is_none() {
+    if constexpr (requires { F::absent_is_none; }) {
+        return F::absent_is_none;
+    } else {
+        return false;
+    }
+}
+
+namespace form {
+
+/// Text: a JSON string.
+struct Text {
+    using value_type = std::string;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, std::string& out) {
+        std::string_view s;
+        if (!b.read_string(s, "a string")) {
+            return false;
+        }
+        out.assign(s.data(), s.size());
+        return true;
+    }
+    static void write(TextWriter& w, const std::string& v) { w.string(v); }
+    [[nodiscard]] static Value to_value(const std::string& v) { return Value(v); }
+};
+
+/// A type holding one text, made from a std::string and giving it back through text(): a JSON string.
+template <class T>
+struct TextAs {
+    using value_type = T;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, T& out) {
+        std::string_view s;
+        if (!b.read_string(s, "a string")) {
+            return false;
+        }
+        out = T(std::string(s));
+        return true;
+    }
+    static void write(TextWriter& w, const T& v) { w.string(v.text()); }
+    [[nodiscard]] static Value to_value(const T& v) { return Value(v.text()); }
+};
+
+/// A boolean: true or false.
+struct Boolean {
+    using value_type = bool;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, bool& out) {
+        return b.read_bool(out);
+    }
+    static void write(TextWriter& w, bool v) { w.boolean(v); }
+    [[nodiscard]] static Value to_value(bool v) { return Value(v); }
+};
+
+/// An unsigned 64-bit integer: a negative integer is an invalid value, any other number an invalid type.
+struct U64 {
+    using value_type = std::uint64_t;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, std::uint64_t& out) {
+        detail::Number n;
+        if (!b.read_number(n, "u64")) {
+            return false;
+        }
+        switch (n.kind) {
+            case detail::Number::Kind::u64:
+                out = n.u;
+                return true;
+            case detail::Number::Kind::i64:
+                return b.fail_invalid_value(n.unexpected(), "u64", detail::Where::here);
+            case detail::Number::Kind::f64:
+                break;
+        }
+        return b.fail_invalid_type(n.unexpected(), "u64", detail::Where::here);
+    }
+    static void write(TextWriter& w, std::uint64_t v) { w.u64(v); }
+    [[nodiscard]] static Value to_value(std::uint64_t v) { return Value(v); }
+};
+
+/// A signed 64-bit integer: an integer beyond its range is an invalid value, a non-integer an invalid type.
+struct I64 {
+    using value_type = std::int64_t;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, std::int64_t& out) {
+        detail::Number n;
+        if (!b.read_number(n, "i64")) {
+            return false;
+        }
+        switch (n.kind) {
+            case detail::Number::Kind::u64:
+                if (n.u > static_cast<std::uint64_t>(INT64_MAX)) {
+                    return b.fail_invalid_value(n.unexpected(), "i64", detail::Where::here);
+                }
+                out = static_cast<std::int64_t>(n.u);
+                return true;
+            case detail::Number::Kind::i64:
+                out = n.i;
+                return true;
+            case detail::Number::Kind::f64:
+                break;
+        }
+        return b.fail_invalid_type(n.unexpected(), "i64", detail::Where::here);
+    }
+    static void write(TextWriter& w, std::int64_t v) { w.i64(v); }
+    [[nodiscard]] static Value to_value(std::int64_t v) { return Value(v); }
+};
+
+/// A 64-bit floating-point number: any JSON number, an integer converted; written null when not finite.
+struct F64 {
+    using value_type = double;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, double& out) {
+        detail::Number n;
+        if (!b.read_number(n, "f64")) {
+            return false;
+        }
+        out = n.to_f64();
+        return true;
+    }
+    static void write(TextWriter& w, double v) { w.f64(v); }
+    [[nodiscard]] static Value to_value(double v) { return Value(v); }
+};
+
+/// Any JSON value, held as a generic value.
+struct AnyValue {
+    using value_type = Value;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, Value& out) {
+        return b.read_value(out);
+    }
+    static void write(TextWriter& w, const Value& v) { w.value(v); }
+    [[nodiscard]] static Value to_value(const Value& v) { return v; }
+};
+
+/// A map from text to any JSON value: a JSON object; a repeated key keeps its last value.
+struct Map {
+    using value_type = Value::Object;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, Value::Object& out) {
+        out.clear();
+        return b.read_map("a map", [&out](std::string_view key, auto& vb) {
+            Value v;
+            if (!vb.read_value(v)) {
+                return false;
+            }
+            out.insert_or_assign(std::string(key), std::move(v));
+            return true;
+        });
+    }
+    static void write(TextWriter& w, const Value::Object& v) {
+        w.begin_object();
+        for (const auto& [k, e] : v) {
+            w.key(k);
+            w.value(e);
+        }
+        w.end_object();
+    }
+    [[nodiscard]] static Value to_value(const Value::Object& v) { return Value(v); }
+};
+
+/// Any JSON value, held as content (document order and repeated keys kept).
+struct AnyContent {
+    using value_type = Content;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, Content& out) {
+        return b.read_content(out);
+    }
+    static void write(TextWriter& w, const Content& c);
+    [[nodiscard]] static Value to_value(const Content& c) { return c.to_value(); }
+};
+
+/// A list of X: a JSON array.
+template <class F>
+struct List {
+    using value_type = std::vector<typename F::value_type>;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, value_type& out) {
+        out.clear();
+        return b.read_list("a sequence", [&out](auto& eb) {
+            out.emplace_back();
+            return F::read(eb, out.back());
+        });
+    }
+    static void write(TextWriter& w, const value_type& v) {
+        w.begin_array();
+        for (const auto& e : v) {
+            F::write(w, e);
+        }
+        w.end_array();
+    }
+    [[nodiscard]] static Value to_value(const value_type& v) {
+        Value::Array a;
+        a.reserve(v.size());
+        for (const auto& e : v) {
+            a.push_back(F::to_value(e));
+        }
+        return Value(std::move(a));
+    }
+};
+
+/// An optional X: null (or, in a record, a missing key) is none; written as null when none.
+template <class F>
+struct Optional {
+    using value_type = std::optional<typename F::value_type>;
+    static constexpr bool absent_is_none = true;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, value_type& out) {
+        switch (b.read_option()) {
+            case detail::Opt::none:
+                out.reset();
+                return true;
+            case detail::Opt::error:
+                return false;
+            case detail::Opt::some:
+                break;
+        }
+        out.emplace();
+        return F::read(b, *out);
+    }
+    static void write(TextWriter& w, const value_type& v) {
+        if (v) {
+            F::write(w, *v);
+        } else {
+            w.null();
+        }
+    }
+    [[nodiscard]] static Value to_value(const value_type& v) { return v ? F::to_value(*v) : Value(); }
+};
+
+/// A marker without content: only null is accepted ("unit"); used as Optional<Unit>.
+struct Unit {
+    using value_type = std::monostate;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, std::monostate&) {
+        return b.read_unit("unit");
+    }
+    static void write(TextWriter& w, std::monostate) { w.null(); }
+    [[nodiscard]] static Value to_value(std::monostate) { return Value(); }
+};
+
+}  // namespace form
+
+template <>
+struct DefaultForm<std::string> {
+    using type = form::Text;
+};
+template <>
+struct DefaultForm<bool> {
+    using type = form::Boolean;
+};
+template <>
+struct DefaultForm<std::uint64_t> {
+    using type = form::U64;
+};
+template <>
+struct DefaultForm<std::int64_t> {
+    using type = form::I64;
+};
+template <>
+struct DefaultForm<double> {
+    using type = form::F64;
+};
+template <>
+struct DefaultForm<Value> {
+    using type = form::AnyValue;
+};
+template <>
+struct DefaultForm<Value::Object> {
+    using type = form::Map;
+};
+template <>
+struct DefaultForm<Content> {
+    using type = form::AnyContent;
+};
+template <class T>
+struct DefaultForm<std::vector<T>> {
+    using type = form::List<default_form_t<T>>;
+};
+template <class T>
+struct DefaultForm<std::optional<T>> {
+    static_assert(!explicit_optional_form<T>,
+                  "an optional timestamp or duration must name its wire form (wire::OptionalIcingaTimestamp, "
+                  "wire::OptionalSecondsAsDuration, or form::Optional<...> for null = none)");
+    using type = form::Optional<default_form_t<T>>;
+};
+template <class T>
+    requires detail::has_record<T>
+struct DefaultForm<T> {
+    using type = form::Record<T>;
+};
+template <class T>
+    requires detail::has_untagged<T>
+struct DefaultForm<T> {
+    using type = form::Untagged<T>;
+};
+template <class T>
+    requires requires { typename T::json_form; }
+struct DefaultForm<T> {
+    using type = typename T::json_form;
+};
+
+}  // namespace ostrel::json

@@ -1,0 +1,796 @@
+// The pull reader of JSON text: syntax, numbers, strings, positions and paths of failures.
+#pragma once
+
+#include "ostrel/json/content.hpp"
+#include "ostrel/json/describe.hpp"
+#include "ostrel/json/error.hpp"
+#include "ostrel/json/value.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ostrel::json::detail {
+
+/// The reader's fixed syntax messages.
+enum class Syntax : std::uint8_t {
+    eof_list,
+    eof_object,
+    eof_string,
+    eof_value,
+    expected_colon,
+    expected_list_comma_or_end,
+    expected_object_comma_or_end,
+    expected_ident,
+    expected_value,
+    invalid_escape,
+    invalid_number,
+    number_out_of_range,
+    invalid_unicode_code_point,
+    control_character,
+    key_must_be_a_string,
+    lone_leading_surrogate,
+    trailing_comma,
+    trailing_characters,
+    unexpected_end_of_hex_escape,
+    recursion_limit_exceeded,
+};
+
+[[nodiscard]] std::string_view syntax_message(Syntax s) noexcept;
+
+/// Where a failure is placed in the text: one byte past the reader's place (the offending byte was only
+/// looked at), at the reader's place (the offending bytes were consumed), or not at all (raised above the
+/// reader; the innermost enclosing array or object being read from text places it when it closes).
+enum class Where : std::uint8_t { peek, here, late };
+
+/// An expectation text made of two parts ("struct " and a type name), joined only when a failure is built.
+struct Expect {
+    std::string_view head;
+    std::string_view tail = {};
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    constexpr Expect(std::string_view h, std::string_view t = {}) : head(h), tail(t) {}
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    constexpr Expect(const char* h) : head(h) {}
+};
+
+/// A JSON number with its kind: non-negative integer, negative integer or anything else.
+struct Number {
+    enum class Kind : std::uint8_t { u64, i64, f64 };
+    Kind kind = Kind::u64;
+    std::uint64_t u = 0;
+    std::int64_t i = 0;
+    double f = 0.0;
+
+    [[nodiscard]] Unexpected unexpected() const {
+        switch (kind) {
+            case Kind::u64:
+                return Unexpected::of_u64(u);
+            case Kind::i64:
+                return Unexpected::of_i64(i);
+            case Kind::f64:
+                return Unexpected::of_f64(f);
+        }
+        return Unexpected::null();
+    }
+    [[nodiscard]] double to_f64() const {
+        switch (kind) {
+            case Kind::u64:
+                return static_cast<double>(u);
+            case Kind::i64:
+                return static_cast<double>(i);
+            case Kind::f64:
+                return f;
+        }
+        return 0.0;
+    }
+};
+
+/// One accepted name of a by-name enumeration and the variant it stands for.
+struct NameEntry {
+    std::string_view name;
+    std::uint16_t variant = 0;
+};
+
+/// "unknown variant `found`, expected ..." listing every accepted name in order.
+[[nodiscard]] std::string unknown_variant_message(std::string_view found, std::span<const NameEntry> names);
+
+struct PathStep {
+    PathSegment::Kind kind = PathSegment::Kind::unknown;
+    std::uint64_t index = 0;
+    std::string_view text;
+};
+
+/// A member set aside while its object is read from text, for a flattened part: the key and the bytes of
+/// its (already checked) value.
+struct TextLeftover {
+    std::string_view key;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+};
+
+/// A member set aside while its object is read from content.
+struct ContentLeftover {
+    std::string_view key;
+    const Content* value = nullptr;
+};
+
+/// State shared by the readers of one read: the first failure, the path of the element being read and
+/// buffers reused across values.
+class ReadContext {
+public:
+    explicit ReadContext(bool track_paths) : tracking(track_paths) {}
+
+    /// Records a failure (the first one of the read, or of one untagged attempt).
+    bool fail(std::string&& message, std::optional<std::size_t> offset, bool capture_path);
+    /// Forgets the failure of a dropped untagged attempt.
+    void clear_failure() noexcept;
+    /// Replaces the failure's path by the path of the element being read now.
+    void capture_path();
+    /// The failure as an error value, its offset turned into line and column within `document`.
+    [[nodiscard]] Error take_error(std::string_view document);
+
+    bool tracking;
+    int quiet = 0;  // > 0 while untagged alternatives are tried: their messages are never shown
+    bool failed = false;
+    std::string message;
+    std::optional<std::size_t> offset;
+    std::vector<PathSegment> error_path;
+    std::vector<PathStep> steps;
+    std::vector<TextLeftover> text_leftovers;
+    std::vector<ContentLeftover> content_leftovers;
+    std::deque<std::string> owned_keys;
+    std::string scratch;
+    std::vector<char> skip_stack;
+};
+
+/// The result of asking an object or array for its next member or element.
+enum class Next : std::uint8_t { item, end, error };
+
+/// Result of reading an optional value: null, something else to be read, or a failure.
+enum class Opt : std::uint8_t { none, some, error };
+
+enum class Build : std::uint8_t { none, value, content };
+
+struct NoNode {};
+template <Build B>
+struct BuildNode {
+    using type = NoNode;
+};
+template <>
+struct BuildNode<Build::value> {
+    using type = Value;
+};
+template <>
+struct BuildNode<Build::content> {
+    using type = Content;
+};
+
+inline constexpr int max_depth = 128;
+
+/// Reads JSON text. A reader of held text reads bytes that an earlier pass has already checked, as a part
+/// read from a parsed value: no positions, no path, and the wording of a parsed value where it differs.
+class TextReader {
+public:
+    TextReader(ReadContext& ctx, std::string_view document)
+        : ctx_(&ctx),
+          begin_(document.data()),
+          cur_(document.data()),
+          end_(document.data() + document.size()),
+          tracks_(ctx.tracking) {}
+
+    /// A reader of one checked value [b, e).
+    [[nodiscard]] static TextReader held(ReadContext& ctx, const char* b, const char* e) {
+        TextReader r(ctx, std::string_view(b, static_cast<std::size_t>(e - b)));
+        r.tracks_ = false;
+        r.held_ = true;
+        return r;
+    }
+
+    [[nodiscard]] ReadContext& context() const noexcept { return *ctx_; }
+    [[nodiscard]] bool is_held() const noexcept { return held_; }
+    [[nodiscard]] const char* cursor() const noexcept { return cur_; }
+
+    // ---- values, as the value forms read them ----
+
+    [[nodiscard]] bool read_bool(bool& out) {
+        if (!skip_ws()) {
+            return fail(Syntax::eof_value, Where::peek);
+        }
+        if (*cur_ == 't') {
+            ++cur_;
+            out = true;
+            return parse_ident("rue");
+        }
+        if (*cur_ == 'f') {
+            ++cur_;
+            out = false;
+            return parse_ident("alse");
+        }
+        return invalid_type_at_value("a boolean");
+    }
+
+    [[nodiscard]] bool read_number(Number& out, Expect expected) {
+        if (!skip_ws()) {
+            return fail(Syntax::eof_value, Where::peek);
+        }
+        const char c = *cur_;
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            return parse_number<true>(out);
+        }
+        return invalid_type_at_value(expected);
+    }
+
+    /// A string; the view stays valid until the next string is read.
+    [[nodiscard]] bool read_string(std::string_view& out, Expect expected) {
+        if (!skip_ws()) {
+            return fail(Syntax::eof_value, Where::peek);
+        }
+        if (*cur_ == '"') {
+            ++cur_;
+            return parse_string(out);
+        }
+        return invalid_type_at_value(expected);
+    }
+
+    [[nodiscard]] Opt read_option() {
+        if (skip_ws() && *cur_ == 'n') {
+            ++cur_;
+            return parse_ident("ull") ? Opt::none : Opt::error;
+        }
+        return Opt::some;
+    }
+
+    [[nodiscard]] bool read_unit(Expect expected) {
+        if (!skip_ws()) {
+            return fail(Syntax::eof_value, Where::peek);
+        }
+        if (*cur_ == 'n') {
+            ++cur_;
+            return parse_ident("ull");
+        }
+        return invalid_type_at_value(expected);
+    }
+
+    /// A JSON array; element(TextReader&) reads one element.
+    template <class F>
+    [[nodiscard]] bool read_list(Expect expected, F&& element) {
+        if (!skip_ws()) {
+            return fail(Syntax::eof_value, Where::peek);
+        }
+        if (*cur_ != '[') {
+            return invalid_type_at_value(expected);
+        }
+        if (!enter()) {
+            return false;
+        }
+        bool first = true;
+        bool ok = true;
+        std::uint64_t index = 0;
+        for (;;) {
+            const Next n = next_element(first);
+            if (n == Next::end) {
+                break;
+            }
+            if (n == Next::error) {
+                ok = false;
+                break;
+            }
+            push_index(index++);
+            ok = element(*this);
+            pop();
+            if (!ok) {
+                break;
+            }
+        }
+        leave();
+        return finish_array(ok);
+    }
+
+    /// A JSON object; entry(std::string_view key, TextReader&) reads one member's value.
+    template <class F>
+    [[nodiscard]] bool read_map(Expect expected, F&& entry) {
+        return read_map(expected, [](std::string_view) { return true; }, std::forward<F>(entry));
+    }
+
+    /// A JSON object; on_key(key) judges each key before its value (a failure there takes the object's
+    /// path), then entry(key, TextReader&) reads the value.
+    template <class K, class F>
+    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry) {
+        if (!skip_ws()) {
+            return fail(Syntax::eof_value, Where::peek);
+        }
+        if (*cur_ != '{') {
+            return invalid_type_at_value(expected);
+        }
+        if (!enter()) {
+            return false;
+        }
+        bool first = true;
+        bool ok = true;
+        for (;;) {
+            std::string_view key;
+            const Next n = next_key(first, key);
+            if (n == Next::end) {
+                break;
+            }
+            if (n == Next::error || !on_key(key) || !colon()) {
+                ok = false;
+                break;
+            }
+            push_key(key);
+            ok = entry(key, *this);
+            pop();
+            if (!ok) {
+                break;
+            }
+        }
+        leave();
+        return finish_object(ok);
+    }
+
+    /// Any JSON value as a generic value.
+    [[nodiscard]] bool read_value(Value& out) { return parse_any<Build::value>(out); }
+    /// Any JSON value as content.
+    [[nodiscard]] bool read_content(Content& out) { return parse_any<Build::content>(out); }
+    /// Checks one JSON value fully (as read_content would) without keeping it.
+    [[nodiscard]] bool check_value() {
+        NoNode n;
+        return parse_any<Build::none>(n);
+    }
+    /// Skips one JSON value: well-formed, at any depth, but strings are not checked further.
+    [[nodiscard]] bool skip_value();
+
+    /// A by-name enumeration: a string, or an object with one key and null; `index` is the position of the
+    /// accepted name in `names`.
+    [[nodiscard]] bool read_by_name(std::span<const NameEntry> names, std::size_t& index);
+
+    // ---- structure, as the record machinery walks it ----
+
+    [[nodiscard]] bool skip_ws() noexcept {
+        while (cur_ < end_) {
+            const char c = *cur_;
+            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
+                return true;
+            }
+            ++cur_;
+        }
+        return false;
+    }
+    [[nodiscard]] char peek_char() const noexcept { return *cur_; }
+
+    /// Consumes an opening bracket, within the nesting limit.
+    [[nodiscard]] bool enter() {
+        if (--depth_ == 0) {
+            return fail(Syntax::recursion_limit_exceeded, Where::peek);
+        }
+        ++cur_;
+        return true;
+    }
+    void leave() noexcept { ++depth_; }
+
+    /// The next member's key of an object whose '{' was consumed; the key view stays valid for the read.
+    [[nodiscard]] Next next_key(bool& first, std::string_view& key) {
+        if (!skip_ws()) {
+            return key_failure(Syntax::eof_object);
+        }
+        char c = *cur_;
+        if (c == '}') {
+            return Next::end;
+        }
+        if (c == ',' && !first) {
+            ++cur_;
+            if (!skip_ws()) {
+                return key_failure(Syntax::eof_value);
+            }
+            c = *cur_;
+        } else if (!first) {
+            return key_failure(Syntax::expected_object_comma_or_end);
+        }
+        first = false;
+        if (c == '"') {
+            ++cur_;
+            push_unknown();
+            const bool ok = parse_string(key);
+            pop();
+            if (!ok) {
+                return Next::error;
+            }
+            if (!key.empty() && key.data() == ctx_->scratch.data()) {
+                key = ctx_->owned_keys.emplace_back(key);
+            }
+            return Next::item;
+        }
+        return key_failure(c == '}' ? Syntax::trailing_comma : Syntax::key_must_be_a_string);
+    }
+
+    [[nodiscard]] bool colon() {
+        if (!skip_ws()) {
+            return fail(Syntax::eof_object, Where::peek);
+        }
+        if (*cur_ != ':') {
+            return fail(Syntax::expected_colon, Where::peek);
+        }
+        ++cur_;
+        return true;
+    }
+
+    /// Whether an array whose '[' was consumed has a next element.
+    [[nodiscard]] Next next_element(bool& first) {
+        if (!skip_ws()) {
+            fail(Syntax::eof_list, Where::peek);
+            return Next::error;
+        }
+        char c = *cur_;
+        if (c == ']') {
+            return Next::end;
+        }
+        if (c == ',' && !first) {
+            ++cur_;
+            if (!skip_ws()) {
+                fail(Syntax::eof_value, Where::peek);
+                return Next::error;
+            }
+            c = *cur_;
+            if (c == ']') {
+                fail(Syntax::trailing_comma, Where::peek);
+                return Next::error;
+            }
+        } else if (!first) {
+            fail(Syntax::expected_list_comma_or_end, Where::peek);
+            return Next::error;
+        }
+        first = false;
+        return Next::item;
+    }
+
+    /// Closes an object after its members (ok) or after a failure inside it (placing a failure that has no
+    /// place yet where the closing attempt ends).
+    [[nodiscard]] bool finish_object(bool ok) {
+        if (!ok) {
+            place_failure('}');
+            return false;
+        }
+        if (!skip_ws()) {
+            return fail(Syntax::eof_object, Where::peek);
+        }
+        if (*cur_ == '}') {
+            ++cur_;
+            return true;
+        }
+        return fail(*cur_ == ',' ? Syntax::trailing_comma : Syntax::trailing_characters, Where::peek);
+    }
+
+    [[nodiscard]] bool finish_array(bool ok) {
+        if (!ok) {
+            place_failure(']');
+            return false;
+        }
+        if (!skip_ws()) {
+            return fail(Syntax::eof_list, Where::peek);
+        }
+        if (*cur_ == ']') {
+            ++cur_;
+            return true;
+        }
+        if (*cur_ == ',') {
+            ++cur_;
+            const bool closes = skip_ws() && *cur_ == ']';
+            return fail(closes ? Syntax::trailing_comma : Syntax::trailing_characters, Where::peek);
+        }
+        return fail(Syntax::trailing_characters, Where::peek);
+    }
+
+    void push_key(std::string_view k) {
+        if (tracks_) {
+            ctx_->steps.push_back({PathSegment::Kind::key, 0, k});
+        }
+    }
+    void push_index(std::uint64_t i) {
+        if (tracks_) {
+            ctx_->steps.push_back({PathSegment::Kind::index, i, {}});
+        }
+    }
+    void push_variant(std::string_view v) {
+        if (tracks_) {
+            ctx_->steps.push_back({PathSegment::Kind::variant, 0, v});
+        }
+    }
+    void push_unknown() {
+        if (tracks_) {
+            ctx_->steps.push_back({PathSegment::Kind::unknown, 0, {}});
+        }
+    }
+    void pop() noexcept {
+        if (tracks_) {
+            ctx_->steps.pop_back();
+        }
+    }
+
+    // ---- failures ----
+
+    bool fail(Syntax s, Where w);
+    bool fail_invalid_type(const Unexpected& u, Expect expected, Where w);
+    bool fail_invalid_value(const Unexpected& u, Expect expected, Where w);
+    bool fail_custom(std::string message, Where w);
+    /// "invalid type" for the value at the reader's place: a scalar is read first (and its own syntax failure
+    /// wins), an array or object is only looked at.
+    bool invalid_type_at_value(Expect expected);
+    /// A failure inside a part read from held values takes the path of the element being read now.
+    bool fail_from_held() {
+        if (tracks_) {
+            ctx_->capture_path();
+        }
+        return false;
+    }
+
+    template <Build B>
+    [[nodiscard]] bool parse_any(typename BuildNode<B>::type& out);
+
+private:
+    Next key_failure(Syntax s) {
+        push_unknown();
+        fail(s, Where::peek);
+        pop();
+        return Next::error;
+    }
+    void place_failure(char closer);
+    [[nodiscard]] std::optional<std::size_t> offset_for(Where w) const noexcept;
+
+    [[nodiscard]] bool parse_ident(const char* rest) {
+        for (; *rest != '\0'; ++rest) {
+            if (cur_ == end_) {
+                return fail(Syntax::eof_value, Where::here);
+            }
+            if (*cur_++ != *rest) {
+                return fail(Syntax::expected_ident, Where::here);
+            }
+        }
+        return true;
+    }
+
+    template <bool Convert>
+    [[nodiscard]] bool parse_number(Number& out);
+    [[nodiscard]] bool convert_float(const char* start, bool negative, int magnitude, Number& out);
+    [[nodiscard]] bool parse_string(std::string_view& out);
+    [[nodiscard]] bool parse_string_escaped(const char* start, bool bad_utf8, std::string_view& out);
+    [[nodiscard]] bool parse_escape(std::string& s);
+    [[nodiscard]] bool decode_hex(std::uint16_t& n);
+    [[nodiscard]] bool skip_string();
+    [[nodiscard]] bool skip_number();
+    [[nodiscard]] bool read_by_name_held(std::span<const NameEntry> names, std::size_t& index);
+    bool unknown_variant(std::string_view found, std::span<const NameEntry> names, Where w);
+
+    ReadContext* ctx_;
+    const char* begin_;
+    const char* cur_;
+    const char* end_;
+    int depth_ = max_depth;
+    bool tracks_ = false;
+    bool held_ = false;
+};
+
+// ---- inline parts of the hot path ----
+
+namespace chars {
+constexpr std::array<bool, 256> make_plain() {
+    std::array<bool, 256> t{};
+    for (int i = 0x20; i < 0x80; ++i) {
+        t[static_cast<std::size_t>(i)] = i != '"' && i != '\\';
+    }
+    return t;
+}
+inline constexpr std::array<bool, 256> plain = make_plain();
+inline constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+/// The length of the valid UTF-8 character at p, or 0.
+inline std::size_t utf8_length(const char* p, const char* e) noexcept {
+    const auto b0 = static_cast<unsigned char>(p[0]);
+    auto cont = [&](std::ptrdiff_t k, unsigned char lo, unsigned char hi) {
+        if (e - p <= k) {
+            return false;
+        }
+        const auto b = static_cast<unsigned char>(p[k]);
+        return b >= lo && b <= hi;
+    };
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        return cont(1, 0x80, 0xBF) ? 2 : 0;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        const unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
+        return cont(1, lo, hi) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
+        return cont(1, lo, hi) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+/// Advances over bytes that need no attention inside a string.
+inline const char* scan_plain(const char* p, const char* e) noexcept {
+    while (e - p >= 8) {
+        if (!plain[static_cast<unsigned char>(p[0])]) {
+            return p;
+        }
+        if (!plain[static_cast<unsigned char>(p[1])]) {
+            return p + 1;
+        }
+        if (!plain[static_cast<unsigned char>(p[2])]) {
+            return p + 2;
+        }
+        if (!plain[static_cast<unsigned char>(p[3])]) {
+            return p + 3;
+        }
+        if (!plain[static_cast<unsigned char>(p[4])]) {
+            return p + 4;
+        }
+        if (!plain[static_cast<unsigned char>(p[5])]) {
+            return p + 5;
+        }
+        if (!plain[static_cast<unsigned char>(p[6])]) {
+            return p + 6;
+        }
+        if (!plain[static_cast<unsigned char>(p[7])]) {
+            return p + 7;
+        }
+        p += 8;
+    }
+    while (p < e && plain[static_cast<unsigned char>(*p)]) {
+        ++p;
+    }
+    return p;
+}
+}  // namespace chars
+
+inline bool TextReader::parse_string(std::string_view& out) {
+    const char* start = cur_;
+    bool bad_utf8 = false;
+    for (;;) {
+        cur_ = chars::scan_plain(cur_, end_);
+        if (cur_ == end_) {
+            return fail(Syntax::eof_string, Where::here);
+        }
+        const auto c = static_cast<unsigned char>(*cur_);
+        if (c == '"') {
+            out = std::string_view(start, static_cast<std::size_t>(cur_ - start));
+            ++cur_;
+            return bad_utf8 ? fail(Syntax::invalid_unicode_code_point, Where::here) : true;
+        }
+        if (c == '\\') {
+            return parse_string_escaped(start, bad_utf8, out);
+        }
+        if (c < 0x20) {
+            ++cur_;
+            return fail(Syntax::control_character, Where::here);
+        }
+        const std::size_t n = chars::utf8_length(cur_, end_);
+        bad_utf8 = bad_utf8 || n == 0;
+        cur_ += n == 0 ? 1 : n;
+    }
+}
+
+template <bool Convert>
+bool TextReader::parse_number(Number& out) {
+    const char* start = cur_;
+    const bool negative = *cur_ == '-';
+    if (negative) {
+        ++cur_;
+    }
+    if (cur_ == end_) {
+        return fail(Syntax::eof_value, Where::here);
+    }
+    const char first = *cur_++;
+    std::uint64_t sig = 0;
+    bool overflow = false;
+    int int_digits = 0;
+    if (first == '0') {
+        if (cur_ < end_ && chars::is_digit(*cur_)) {
+            return fail(Syntax::invalid_number, Where::peek);
+        }
+    } else if (first >= '1' && first <= '9') {
+        sig = static_cast<std::uint64_t>(first - '0');
+        int_digits = 1;
+        while (cur_ < end_ && chars::is_digit(*cur_)) {
+            const auto d = static_cast<std::uint64_t>(*cur_ - '0');
+            if (!overflow && sig > (UINT64_MAX - d) / 10) {
+                overflow = true;
+            }
+            if (!overflow) {
+                sig = sig * 10 + d;
+            }
+            ++int_digits;
+            ++cur_;
+        }
+    } else {
+        return fail(Syntax::invalid_number, Where::here);
+    }
+    const bool has_fraction = cur_ < end_ && *cur_ == '.';
+    const bool has_exponent_now = cur_ < end_ && (*cur_ == 'e' || *cur_ == 'E');
+    if (!overflow && !has_fraction && !has_exponent_now) {
+        if (!negative) {
+            out.kind = Number::Kind::u64;
+            out.u = sig;
+        } else if (sig == 0) {
+            out.kind = Number::Kind::f64;
+            out.f = -0.0;
+        } else if (sig <= (std::uint64_t{1} << 63)) {
+            out.kind = Number::Kind::i64;
+            out.i = sig == (std::uint64_t{1} << 63) ? INT64_MIN : -static_cast<std::int64_t>(sig);
+        } else {
+            out.kind = Number::Kind::f64;
+            out.f = -static_cast<double>(sig);
+        }
+        return true;
+    }
+    // A floating-point number: check the rest of the grammar, then convert the whole text.
+    bool nonzero = sig != 0 || overflow;
+    int magnitude = int_digits;  // decimal position of the first significant digit, roughly
+    if (has_fraction) {
+        ++cur_;
+        const char* digits = cur_;
+        bool leading = sig == 0 && !overflow;
+        while (cur_ < end_ && chars::is_digit(*cur_)) {
+            if (*cur_ != '0') {
+                nonzero = true;
+                leading = false;
+            } else if (leading) {
+                --magnitude;
+            }
+            ++cur_;
+        }
+        if (cur_ == digits) {
+            return fail(cur_ == end_ ? Syntax::eof_value : Syntax::invalid_number, Where::peek);
+        }
+    }
+    if (cur_ < end_ && (*cur_ == 'e' || *cur_ == 'E')) {
+        ++cur_;
+        bool positive_exp = true;
+        if (cur_ < end_ && (*cur_ == '+' || *cur_ == '-')) {
+            positive_exp = *cur_ == '+';
+            ++cur_;
+        }
+        if (cur_ == end_) {
+            return fail(Syntax::eof_value, Where::here);
+        }
+        const char e0 = *cur_++;
+        if (!chars::is_digit(e0)) {
+            return fail(Syntax::invalid_number, Where::here);
+        }
+        std::int32_t exp = e0 - '0';
+        while (cur_ < end_ && chars::is_digit(*cur_)) {
+            const int d = *cur_++ - '0';
+            if (exp > (INT32_MAX - d) / 10) {
+                if (nonzero && positive_exp) {
+                    return fail(Syntax::number_out_of_range, Where::here);
+                }
+                while (cur_ < end_ && chars::is_digit(*cur_)) {
+                    ++cur_;
+                }
+                out.kind = Number::Kind::f64;
+                out.f = negative ? -0.0 : 0.0;
+                return true;
+            }
+            exp = exp * 10 + d;
+        }
+        magnitude = positive_exp ? magnitude + (exp > 100000 ? 100000 : exp)
+                                 : magnitude - (exp > 100000 ? 100000 : exp);
+    }
+    if constexpr (!Convert) {
+        // Only a magnitude near the top of the range can fail; the rest needs no conversion to be checked.
+        if (magnitude < 300 || !nonzero) {
+            return true;
+        }
+    }
+    return convert_float(start, negative, nonzero ? magnitude : 0, out);
+}
+
+}  // namespace ostrel::json::detail

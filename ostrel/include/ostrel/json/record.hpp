@@ -1,0 +1,740 @@
+// Records declared once as a field table, and read, written and shown from it.
+//
+// A record lists its fields in declaration order in a static member function:
+//
+//     struct IcingaObject {
+//         std::string name;
+//         IcingaObjectType object_type{};
+//
+//         static constexpr auto json_record() {
+//             using R = IcingaObject;
+//             return json::record("IcingaObject",
+//                                 json::field<&R::name>("name"),
+//                                 json::field<&R::object_type>("object_type").key("type"));
+//         }
+//     };
+//
+// field<&R::m, Form>("name"): the form defaults from the member's type (text, bool, u64, i64, f64, lists,
+// optionals, maps, records, enumerations, typed names); `.key("k")` gives a JSON key other than the field
+// name; `.optional()` lets a missing key (and a missing element of the array form) give the form's empty
+// value. A plain std::optional field takes a missing key as none without `.optional()`.
+// flatten<&R::part>("part") embeds a record whose keys stand among this record's keys.
+#pragma once
+
+#include "ostrel/json/content_reader.hpp"
+#include "ostrel/json/debug.hpp"
+#include "ostrel/json/forms.hpp"
+#include "ostrel/json/reader.hpp"
+#include "ostrel/json/writer.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <bit>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace ostrel::json {
+
+namespace detail {
+template <class M>
+struct member_traits;
+template <class C, class T>
+struct member_traits<T C::*> {
+    using owner = C;
+    using value = T;
+};
+template <auto Member>
+using member_value_t = typename member_traits<decltype(Member)>::value;
+}  // namespace detail
+
+/// One field of a record: its name, its JSON key, its value form and whether it may be absent.
+template <auto Member, class Form>
+class Field {
+public:
+    using form = Form;
+    using value_type = detail::member_value_t<Member>;
+    static_assert(std::is_same_v<value_type, typename Form::value_type>,
+                  "the field's C++ type differs from the value_type of its form");
+    static constexpr auto member = Member;
+    static constexpr bool flattened = false;
+
+    constexpr explicit Field(std::string_view name) : name_(name), key_(name) {}
+
+    /// The JSON key, where it differs from the field name.
+    [[nodiscard]] constexpr Field key(std::string_view k) const {
+        Field f = *this;
+        f.key_ = k;
+        return f;
+    }
+    /// A missing key, or a missing element of the array form, gives the form's empty value.
+    [[nodiscard]] constexpr Field optional() const {
+        Field f = *this;
+        f.optional_ = true;
+        return f;
+    }
+
+    [[nodiscard]] constexpr std::string_view name() const { return name_; }
+    [[nodiscard]] constexpr std::string_view key_text() const { return key_; }
+    [[nodiscard]] constexpr bool absent_is_none() const { return optional_ || form_absent_is_none<Form>(); }
+    [[nodiscard]] constexpr bool element_optional() const { return optional_; }
+
+private:
+    std::string_view name_;
+    std::string_view key_;
+    bool optional_ = false;
+};
+
+/// A record embedded flattened: its keys stand among the keys of the record that holds it.
+template <auto Member>
+class Flattened {
+public:
+    using value_type = detail::member_value_t<Member>;
+    static_assert(detail::has_record<value_type>, "a flattened part must be a record");
+    static constexpr auto member = Member;
+    static constexpr bool flattened = true;
+
+    constexpr explicit Flattened(std::string_view name) : name_(name) {}
+    [[nodiscard]] constexpr std::string_view name() const { return name_; }
+
+private:
+    std::string_view name_;
+};
+
+/// Declares a field; the form defaults from the member's type.
+template <auto Member, class Form = default_form_t<detail::member_value_t<Member>>>
+[[nodiscard]] constexpr Field<Member, Form> field(std::string_view name) {
+    return Field<Member, Form>(name);
+}
+
+/// Declares the flattened part.
+template <auto Member>
+[[nodiscard]] constexpr Flattened<Member> flatten(std::string_view name) {
+    return Flattened<Member>(name);
+}
+
+/// A record's table: its type name and its fields in declaration order.
+template <class... Fs>
+struct RecordDecl {
+    std::string_view type_name;
+    std::tuple<Fs...> fields;
+};
+
+template <class... Fs>
+[[nodiscard]] constexpr RecordDecl<Fs...> record(std::string_view type_name, Fs... fields) {
+    return RecordDecl<Fs...>{type_name, std::tuple<Fs...>(fields...)};
+}
+
+namespace detail {
+
+/// Finds a key among a record's keys: first at the expected next position, then by hashing.
+template <std::size_t N>
+class KeyTable {
+public:
+    static constexpr std::size_t slot_count = std::bit_ceil(N * 2 < 8 ? std::size_t{8} : N * 2);
+
+    constexpr explicit KeyTable(const std::array<std::string_view, N>& keys) : keys_(keys) {
+        slots_.fill(-1);
+        for (std::size_t i = 0; i < N; ++i) {
+            std::size_t h = hash(keys[i]) & (slot_count - 1);
+            while (slots_[h] >= 0) {
+                if (keys_[static_cast<std::size_t>(slots_[h])] == keys[i]) {
+                    throw "a record declares the same JSON key twice";
+                }
+                h = (h + 1) & (slot_count - 1);
+            }
+            slots_[h] = static_cast<std::int16_t>(i);
+        }
+    }
+
+    [[nodiscard]] static constexpr std::size_t hash(std::string_view s) noexcept {
+        std::uint32_t h = 2166136261U;
+        for (const char c : s) {
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619U;
+        }
+        return h ^ (h >> 15);
+    }
+
+    [[nodiscard]] int find(std::string_view key, std::size_t hint) const noexcept {
+        if (hint < N && keys_[hint] == key) {
+            return static_cast<int>(hint);
+        }
+        for (std::size_t h = hash(key) & (slot_count - 1);; h = (h + 1) & (slot_count - 1)) {
+            const int i = slots_[h];
+            if (i < 0 || keys_[static_cast<std::size_t>(i)] == key) {
+                return i;
+            }
+        }
+    }
+
+private:
+    std::array<std::string_view, N> keys_;
+    std::array<std::int16_t, slot_count> slots_{};
+};
+
+template <class R>
+struct RecordInfo {
+    static constexpr auto decl = R::json_record();
+    using Tuple = std::remove_cvref_t<decltype(decl.fields)>;
+    static constexpr std::size_t count = std::tuple_size_v<Tuple>;
+    template <std::size_t I>
+    using field_t = std::tuple_element_t<I, Tuple>;
+
+    static constexpr std::size_t flatten_count = []<std::size_t... I>(std::index_sequence<I...>) {
+        return (std::size_t{0} + ... + (field_t<I>::flattened ? 1 : 0));
+    }(std::make_index_sequence<count>{});
+    static_assert(flatten_count <= 1, "a record flattens at most one part");
+    static constexpr bool has_flatten = flatten_count == 1;
+    static constexpr std::size_t flatten_index = []<std::size_t... I>(std::index_sequence<I...>) {
+        std::size_t at = 0;
+        ((field_t<I>::flattened ? (at = I, true) : false) || ...);
+        return at;
+    }(std::make_index_sequence<count>{});
+    static constexpr std::size_t keyed_count = count - flatten_count;
+    /// The tuple positions of the fields that have a key, in declaration order.
+    static constexpr std::array<std::size_t, keyed_count> keyed = []<std::size_t... I>(std::index_sequence<I...>) {
+        std::array<std::size_t, keyed_count> k{};
+        std::size_t n = 0;
+        ((field_t<I>::flattened ? void() : void(k[n++] = I)), ...);
+        return k;
+    }(std::make_index_sequence<count>{});
+    static constexpr std::array<std::string_view, keyed_count> keys = [] {
+        std::array<std::string_view, keyed_count> k{};
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            ((k[K] = std::get<keyed[K]>(decl.fields).key_text()), ...);
+        }(std::make_index_sequence<keyed_count>{});
+        return k;
+    }();
+    static constexpr KeyTable<keyed_count> key_table{keys};
+
+    template <std::size_t K>
+    static constexpr const auto& keyed_field() {
+        return std::get<keyed[K]>(decl.fields);
+    }
+};
+
+inline std::string duplicate_field_message(ReadContext& ctx, std::string_view key) {
+    return ctx.quiet == 0 ? fmt::format("duplicate field `{}`", key) : std::string();
+}
+inline std::string missing_field_message(ReadContext& ctx, std::string_view key) {
+    return ctx.quiet == 0 ? fmt::format("missing field `{}`", key) : std::string();
+}
+std::string short_array_message(std::size_t index, std::string_view type_name, std::size_t fields);
+std::string long_array_message(std::size_t total, std::size_t fields);
+
+template <class L>
+struct ArenaGuard {
+    std::vector<L>& arena;
+    std::size_t size;
+    ArenaGuard(std::vector<L>& a, std::size_t n) : arena(a), size(n) {}
+    ArenaGuard(const ArenaGuard&) = delete;
+    ArenaGuard& operator=(const ArenaGuard&) = delete;
+    ~ArenaGuard() { arena.resize(size); }
+};
+
+// ---- sources of members and elements ----
+
+class TextLeftoverSource {
+public:
+    using Leftover = TextLeftover;
+    TextLeftoverSource(ReadContext& ctx, std::size_t from, std::size_t to) : ctx_(ctx), i_(from), end_(to) {}
+    [[nodiscard]] ReadContext& context() const noexcept { return ctx_; }
+    [[nodiscard]] std::vector<TextLeftover>& arena() const noexcept { return ctx_.text_leftovers; }
+    [[nodiscard]] Next next(std::string_view& key) const {
+        if (i_ == end_) {
+            return Next::end;
+        }
+        key = ctx_.text_leftovers[i_].key;
+        return Next::item;
+    }
+    template <class F>
+    [[nodiscard]] bool value(F&& f) {
+        const TextLeftover e = ctx_.text_leftovers[i_++];
+        TextReader held = TextReader::held(ctx_, e.begin, e.end);
+        return f(held);
+    }
+    [[nodiscard]] bool skip() {
+        ++i_;
+        return true;
+    }
+    [[nodiscard]] bool keep() {
+        const TextLeftover e = ctx_.text_leftovers[i_++];
+        ctx_.text_leftovers.push_back(e);
+        return true;
+    }
+    [[nodiscard]] TextLeftoverSource leftovers(std::size_t from, std::size_t to) const { return {ctx_, from, to}; }
+    bool fail_late(std::string m) { return ctx_.fail(std::move(m), std::nullopt, false); }
+    bool fail_from_held() noexcept { return false; }
+
+private:
+    ReadContext& ctx_;
+    std::size_t i_;
+    std::size_t end_;
+};
+
+class TextObjectSource {
+public:
+    using Leftover = TextLeftover;
+    explicit TextObjectSource(TextReader& r) : r_(r) {}
+    [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
+    [[nodiscard]] std::vector<TextLeftover>& arena() const noexcept { return r_.context().text_leftovers; }
+    [[nodiscard]] Next next(std::string_view& key) {
+        const Next n = r_.next_key(first_, key);
+        key_ = key;
+        return n;
+    }
+    template <class F>
+    [[nodiscard]] bool value(F&& f) {
+        if (!r_.colon()) {
+            return false;
+        }
+        r_.push_key(key_);
+        const bool ok = f(r_);
+        r_.pop();
+        return ok;
+    }
+    [[nodiscard]] bool skip() {
+        if (!r_.colon()) {
+            return false;
+        }
+        r_.push_key(key_);
+        const bool ok = r_.skip_value();
+        r_.pop();
+        return ok;
+    }
+    [[nodiscard]] bool keep() {
+        if (!r_.colon()) {
+            return false;
+        }
+        r_.push_key(key_);
+        (void)r_.skip_ws();
+        const char* b = r_.cursor();
+        const bool ok = r_.check_value();
+        r_.pop();
+        if (ok) {
+            arena().push_back(TextLeftover{key_, b, r_.cursor()});
+        }
+        return ok;
+    }
+    [[nodiscard]] TextLeftoverSource leftovers(std::size_t from, std::size_t to) const {
+        return {r_.context(), from, to};
+    }
+    bool fail_late(std::string m) { return r_.fail_custom(std::move(m), Where::late); }
+    bool fail_from_held() { return r_.fail_from_held(); }
+
+private:
+    TextReader& r_;
+    bool first_ = true;
+    std::string_view key_;
+};
+
+class ContentLeftoverSource {
+public:
+    using Leftover = ContentLeftover;
+    ContentLeftoverSource(ReadContext& ctx, std::size_t from, std::size_t to, int depth)
+        : ctx_(ctx), i_(from), end_(to), depth_(depth) {}
+    [[nodiscard]] ReadContext& context() const noexcept { return ctx_; }
+    [[nodiscard]] std::vector<ContentLeftover>& arena() const noexcept { return ctx_.content_leftovers; }
+    [[nodiscard]] Next next(std::string_view& key) const {
+        if (i_ == end_) {
+            return Next::end;
+        }
+        key = ctx_.content_leftovers[i_].key;
+        return Next::item;
+    }
+    template <class F>
+    [[nodiscard]] bool value(F&& f) {
+        ContentReader r(ctx_, *ctx_.content_leftovers[i_++].value, depth_);
+        return f(r);
+    }
+    [[nodiscard]] bool skip() {
+        ++i_;
+        return true;
+    }
+    [[nodiscard]] bool keep() {
+        const ContentLeftover e = ctx_.content_leftovers[i_++];
+        ctx_.content_leftovers.push_back(e);
+        return true;
+    }
+    [[nodiscard]] ContentLeftoverSource leftovers(std::size_t from, std::size_t to) const {
+        return {ctx_, from, to, depth_};
+    }
+    bool fail_late(std::string m) { return ctx_.fail(std::move(m), std::nullopt, false); }
+    bool fail_from_held() noexcept { return false; }
+
+private:
+    ReadContext& ctx_;
+    std::size_t i_;
+    std::size_t end_;
+    int depth_;
+};
+
+class ContentObjectSource {
+public:
+    using Leftover = ContentLeftover;
+    ContentObjectSource(ContentReader& r, const Content::Members& members) : r_(r), members_(members) {}
+    [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
+    [[nodiscard]] std::vector<ContentLeftover>& arena() const noexcept { return r_.context().content_leftovers; }
+    [[nodiscard]] Next next(std::string_view& key) const {
+        if (i_ == members_.size()) {
+            return Next::end;
+        }
+        key = members_[i_].key;
+        return Next::item;
+    }
+    template <class F>
+    [[nodiscard]] bool value(F&& f) {
+        ContentReader c = r_.child(members_[i_++].value);
+        return f(c);
+    }
+    [[nodiscard]] bool skip() {
+        ++i_;
+        return true;
+    }
+    [[nodiscard]] bool keep() {
+        arena().push_back(ContentLeftover{members_[i_].key, &members_[i_].value});
+        ++i_;
+        return true;
+    }
+    [[nodiscard]] ContentLeftoverSource leftovers(std::size_t from, std::size_t to) const {
+        return {r_.context(), from, to, r_.depth() - 1};
+    }
+    bool fail_late(std::string m) { return r_.fail_custom(std::move(m), Where::late); }
+    bool fail_from_held() noexcept { return false; }
+
+private:
+    ContentReader& r_;
+    const Content::Members& members_;
+    std::size_t i_ = 0;
+};
+
+class TextArraySource {
+public:
+    explicit TextArraySource(TextReader& r) : r_(r) {}
+    [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
+    template <class F>
+    [[nodiscard]] Next next(F&& f) {
+        const Next n = r_.next_element(first_);
+        if (n != Next::item) {
+            return n;
+        }
+        r_.push_index(index_++);
+        const bool ok = f(r_);
+        r_.pop();
+        return ok ? Next::item : Next::error;
+    }
+    /// After the last field: a parsed value may not hold more elements (text is checked when it closes).
+    [[nodiscard]] bool finish(std::size_t fields) {
+        if (!r_.is_held()) {
+            return true;
+        }
+        std::size_t total = fields;
+        for (;;) {
+            const Next n = r_.next_element(first_);
+            if (n == Next::end) {
+                break;
+            }
+            if (n == Next::error || !r_.skip_value()) {
+                return false;
+            }
+            ++total;
+        }
+        return total == fields ||
+               fail_late(context().quiet == 0 ? long_array_message(total, fields) : std::string());
+    }
+    bool fail_late(std::string m) { return r_.fail_custom(std::move(m), Where::late); }
+
+private:
+    TextReader& r_;
+    bool first_ = true;
+    std::uint64_t index_ = 0;
+};
+
+class ContentArraySource {
+public:
+    ContentArraySource(ContentReader& r, const Content::List& list) : r_(r), list_(list) {}
+    [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
+    template <class F>
+    [[nodiscard]] Next next(F&& f) {
+        if (i_ == list_.size()) {
+            return Next::end;
+        }
+        ContentReader c = r_.child(list_[i_++]);
+        return f(c) ? Next::item : Next::error;
+    }
+    [[nodiscard]] bool finish(std::size_t fields) {
+        return list_.size() <= fields ||
+               fail_late(context().quiet == 0 ? long_array_message(list_.size(), fields) : std::string());
+    }
+    bool fail_late(std::string m) { return r_.fail_custom(std::move(m), Where::late); }
+
+private:
+    ContentReader& r_;
+    const Content::List& list_;
+    std::size_t i_ = 0;
+};
+
+// ---- the record rules ----
+
+template <class R, class Src>
+struct FieldReaders {
+    using I = RecordInfo<R>;
+    using Fn = bool (*)(Src&, R&);
+    template <std::size_t K>
+    static bool read_one(Src& src, R& out) {
+        using F = typename I::template field_t<I::keyed[K]>;
+        return src.value([&out](auto& b) { return F::form::read(b, out.*F::member); });
+    }
+    static constexpr std::array<Fn, I::keyed_count> table = []<std::size_t... K>(std::index_sequence<K...>) {
+        return std::array<Fn, sizeof...(K)>{&read_one<K>...};
+    }(std::make_index_sequence<I::keyed_count>{});
+};
+
+template <class R, class Src, std::size_t N>
+bool settle_missing(Src& src, const std::bitset<N>& seen, R& out) {
+    using I = RecordInfo<R>;
+    return [&]<std::size_t... K>(std::index_sequence<K...>) {
+        auto one = [&]<std::size_t Kc>(std::integral_constant<std::size_t, Kc>) {
+            if (seen.test(Kc)) {
+                return true;
+            }
+            constexpr auto& f = I::template keyed_field<Kc>();
+            if constexpr (f.absent_is_none()) {
+                out.*(std::remove_cvref_t<decltype(f)>::member) = {};
+                return true;
+            } else {
+                return src.fail_late(missing_field_message(src.context(), f.key_text()));
+            }
+        };
+        return (one(std::integral_constant<std::size_t, K>{}) && ...);
+    }(std::make_index_sequence<I::keyed_count>{});
+}
+
+/// Reads the members of an object into a record: own keys at once (duplicates fail before their value),
+/// other keys skipped (or set aside for the flattened part), then missing keys in declaration order, then
+/// the flattened part from the members set aside.
+template <class R, class Src>
+bool read_fields(Src& src, R& out) {
+    using I = RecordInfo<R>;
+    using Leftover = typename Src::Leftover;
+    std::bitset<I::keyed_count> seen;
+    std::size_t hint = 0;
+    std::vector<Leftover>& arena = src.arena();
+    const ArenaGuard<Leftover> guard(arena, arena.size());
+    for (;;) {
+        std::string_view key;
+        const Next n = src.next(key);
+        if (n == Next::end) {
+            break;
+        }
+        if (n == Next::error) {
+            return false;
+        }
+        const int idx = I::key_table.find(key, hint);
+        if (idx >= 0) {
+            const auto k = static_cast<std::size_t>(idx);
+            if (seen.test(k)) {
+                return src.fail_late(duplicate_field_message(src.context(), key));
+            }
+            seen.set(k);
+            hint = k + 1;
+            if (!FieldReaders<R, Src>::table[k](src, out)) {
+                return false;
+            }
+        } else if constexpr (I::has_flatten) {
+            if (!src.keep()) {
+                return false;
+            }
+        } else {
+            if (!src.skip()) {
+                return false;
+            }
+        }
+    }
+    if (!settle_missing(src, seen, out)) {
+        return false;
+    }
+    if constexpr (I::has_flatten) {
+        using FF = typename I::template field_t<I::flatten_index>;
+        auto part = src.leftovers(guard.size, arena.size());
+        if (!read_fields(part, out.*FF::member)) {
+            return src.fail_from_held();
+        }
+    }
+    return true;
+}
+
+/// Reads the array form: the fields' values in declaration order.
+template <class R, class Arr>
+bool read_array_fields(Arr& arr, R& out) {
+    using I = RecordInfo<R>;
+    const bool ok = [&]<std::size_t... K>(std::index_sequence<K...>) {
+        auto one = [&]<std::size_t Kc>(std::integral_constant<std::size_t, Kc>) {
+            constexpr auto& f = I::template keyed_field<Kc>();
+            using F = std::remove_cvref_t<decltype(f)>;
+            const Next n = arr.next([&out](auto& b) { return F::form::read(b, out.*F::member); });
+            if (n == Next::item) {
+                return true;
+            }
+            if (n == Next::error) {
+                return false;
+            }
+            if constexpr (f.element_optional()) {
+                out.*F::member = {};
+                return true;
+            } else {
+                return arr.fail_late(arr.context().quiet == 0
+                                         ? short_array_message(Kc, I::decl.type_name, I::keyed_count)
+                                         : std::string());
+            }
+        };
+        return (one(std::integral_constant<std::size_t, K>{}) && ...);
+    }(std::make_index_sequence<I::keyed_count>{});
+    return ok && arr.finish(I::keyed_count);
+}
+
+template <class R>
+bool read_record(TextReader& r, R& out) {
+    using I = RecordInfo<R>;
+    if (!r.skip_ws()) {
+        return r.fail(Syntax::eof_value, Where::peek);
+    }
+    const char c = r.peek_char();
+    if (c == '{') {
+        if (!r.enter()) {
+            return false;
+        }
+        TextObjectSource src(r);
+        const bool ok = read_fields(src, out);
+        r.leave();
+        return r.finish_object(ok);
+    }
+    if constexpr (!I::has_flatten) {
+        if (c == '[') {
+            if (!r.enter()) {
+                return false;
+            }
+            TextArraySource src(r);
+            const bool ok = read_array_fields(src, out);
+            r.leave();
+            return r.finish_array(ok);
+        }
+    }
+    return r.invalid_type_at_value(Expect{"struct ", I::decl.type_name});
+}
+
+template <class R>
+bool read_record(ContentReader& r, R& out) {
+    using I = RecordInfo<R>;
+    const Content& node = r.node();
+    if (node.kind() == Content::Kind::object) {
+        if (!r.enter()) {
+            return false;
+        }
+        ContentObjectSource src(r, node.as_members());
+        return read_fields(src, out);
+    }
+    if constexpr (!I::has_flatten) {
+        if (node.kind() == Content::Kind::list) {
+            if (!r.enter()) {
+                return false;
+            }
+            ContentArraySource src(r, node.as_list());
+            return read_array_fields(src, out);
+        }
+    }
+    return r.invalid_type_at_value(Expect{"struct ", I::decl.type_name});
+}
+
+// ---- writing and showing ----
+
+template <class R, class Visit>
+void for_each_field(Visit&& visit) {
+    using I = RecordInfo<R>;
+    [&]<std::size_t... K>(std::index_sequence<K...>) {
+        (visit(std::get<K>(I::decl.fields)), ...);
+    }(std::make_index_sequence<I::count>{});
+}
+
+template <class R>
+void write_entries(TextWriter& w, const R& v) {
+    for_each_field<R>([&](const auto& f) {
+        using F = std::remove_cvref_t<decltype(f)>;
+        if constexpr (F::flattened) {
+            write_entries(w, v.*F::member);
+        } else {
+            w.key(f.key_text());
+            F::form::write(w, v.*F::member);
+        }
+    });
+}
+
+template <class R>
+void insert_entries(Value::Object& o, const R& v) {
+    for_each_field<R>([&](const auto& f) {
+        using F = std::remove_cvref_t<decltype(f)>;
+        if constexpr (F::flattened) {
+            insert_entries(o, v.*F::member);
+        } else {
+            o.insert_or_assign(std::string(f.key_text()), F::form::to_value(v.*F::member));
+        }
+    });
+}
+
+template <class R>
+void debug_record(DebugWriter& w, const R& v) {
+    w.begin_struct(RecordInfo<R>::decl.type_name);
+    for_each_field<R>([&](const auto& f) {
+        using F = std::remove_cvref_t<decltype(f)>;
+        w.field(f.name());
+        write_debug(w, v.*F::member);
+    });
+    w.end_struct();
+}
+
+}  // namespace detail
+
+/// Writes a record's entries into an object the caller has opened (and will close) with `w`.
+template <class R>
+void write_record_entries(TextWriter& w, const R& v) {
+    detail::write_entries(w, v);
+}
+
+/// Adds a record's entries to an object value.
+template <class R>
+void insert_record_entries(Value::Object& o, const R& v) {
+    detail::insert_entries(o, v);
+}
+
+namespace form {
+
+/// A record: a JSON object, or (without a flattened part) an array of its field values.
+template <class R>
+struct Record {
+    using value_type = R;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, R& out) {
+        return detail::read_record(b, out);
+    }
+    static void write(TextWriter& w, const R& v) {
+        w.begin_object();
+        detail::write_entries(w, v);
+        w.end_object();
+    }
+    [[nodiscard]] static Value to_value(const R& v) {
+        Value::Object o;
+        detail::insert_entries(o, v);
+        return Value(std::move(o));
+    }
+};
+
+}  // namespace form
+
+}  // namespace ostrel::json

@@ -1,0 +1,39 @@
+// Generic values and content parsed from text, and the length failures of records' array form.
+#include "ostrel/json/json.hpp"
+
+namespace ostrel::json {
+
+Result<Value> parse_value(std::string_view text, Paths paths) {
+    detail::ReadContext ctx(paths == Paths::tracked);
+    detail::TextReader r(ctx, text);
+    Value v;
+    if (r.read_value(v)) {
+        return v;
+    }
+    return tl::unexpected(ctx.take_error(text));
+}
+
+Result<Content> parse_content(std::string_view text, Paths paths) {
+    detail::ReadContext ctx(paths == Paths::tracked);
+    detail::TextReader r(ctx, text);
+    Content c;
+    if (r.read_content(c)) {
+        return c;
+    }
+    return tl::unexpected(ctx.take_error(text));
+}
+
+namespace detail {
+
+std::string short_array_message(std::size_t index, std::string_view type_name, std::size_t fields) {
+    return fmt::format("invalid length {}, expected struct {} with {} element{}", index, type_name, fields,
+                       fields == 1 ? "" : "s");
+}
+
+std::string long_array_message(std::size_t total, std::size_t fields) {
+    return fmt::format("invalid length {}, expected {} element{} in sequence", total, fields, fields == 1 ? "" : "s");
+}
+
+}  // namespace detail
+
+}  // namespace ostrel::json

@@ -1,0 +1,973 @@
+// The cold and recursive parts of the JSON text reader: failures, escapes, skipping, generic values.
+#include "ostrel/json/reader.hpp"
+
+#include "ostrel/json/writer.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+namespace ostrel::json::detail {
+
+std::string_view syntax_message(Syntax s) noexcept {
+    switch (s) {
+        case Syntax::eof_list:
+            return "EOF while parsing a list";
+        case Syntax::eof_object:
+            return "EOF while parsing an object";
+        case Syntax::eof_string:
+            return "EOF while parsing a string";
+        case Syntax::eof_value:
+            return "EOF while parsing a value";
+        case Syntax::expected_colon:
+            return "expected `:`";
+        case Syntax::expected_list_comma_or_end:
+            return "expected `,` or `]`";
+        case Syntax::expected_object_comma_or_end:
+            return "expected `,` or `}`";
+        case Syntax::expected_ident:
+            return "expected ident";
+        case Syntax::expected_value:
+            return "expected value";
+        case Syntax::invalid_escape:
+            return "invalid escape";
+        case Syntax::invalid_number:
+            return "invalid number";
+        case Syntax::number_out_of_range:
+            return "number out of range";
+        case Syntax::invalid_unicode_code_point:
+            return "invalid unicode code point";
+        case Syntax::control_character:
+            return "control character (\\u0000-\\u001F) found while parsing a string";
+        case Syntax::key_must_be_a_string:
+            return "key must be a string";
+        case Syntax::lone_leading_surrogate:
+            return "lone leading surrogate in hex escape";
+        case Syntax::trailing_comma:
+            return "trailing comma";
+        case Syntax::trailing_characters:
+            return "trailing characters";
+        case Syntax::unexpected_end_of_hex_escape:
+            return "unexpected end of hex escape";
+        case Syntax::recursion_limit_exceeded:
+            return "recursion limit exceeded";
+    }
+    return {};
+}
+
+// ---- the read context ----
+
+bool ReadContext::fail(std::string&& msg, std::optional<std::size_t> off, bool capture) {
+    failed = true;
+    if (quiet == 0) {
+        message = std::move(msg);
+    }
+    offset = off;
+    error_path.clear();
+    if (capture && quiet == 0) {
+        capture_path();
+    }
+    return false;
+}
+
+void ReadContext::clear_failure() noexcept {
+    failed = false;
+    message.clear();
+    offset.reset();
+    error_path.clear();
+}
+
+void ReadContext::capture_path() {
+    error_path.clear();
+    error_path.reserve(steps.size());
+    for (const PathStep& s : steps) {
+        switch (s.kind) {
+            case PathSegment::Kind::index:
+                error_path.push_back(PathSegment::index(s.index));
+                break;
+            case PathSegment::Kind::key:
+                error_path.push_back(PathSegment::key(std::string(s.text)));
+                break;
+            case PathSegment::Kind::variant:
+                error_path.push_back(PathSegment::variant(std::string(s.text)));
+                break;
+            case PathSegment::Kind::unknown:
+                error_path.push_back(PathSegment::unknown());
+                break;
+        }
+    }
+}
+
+Error ReadContext::take_error(std::string_view document) {
+    std::optional<Position> pos;
+    if (offset) {
+        const std::size_t i = std::min(*offset, document.size());
+        const std::string_view before = document.substr(0, i);
+        const std::size_t nl = before.rfind('\n');
+        const std::size_t line_start = nl == std::string_view::npos ? 0 : nl + 1;
+        const auto lines = static_cast<std::uint64_t>(std::count(before.begin(), before.begin() +
+                                                                  static_cast<std::ptrdiff_t>(line_start), '\n'));
+        pos = Position{1 + lines, i - line_start};
+    }
+    return Error(std::move(message), pos, Path(std::move(error_path)));
+}
+
+// ---- failures ----
+
+std::optional<std::size_t> TextReader::offset_for(Where w) const noexcept {
+    if (held_) {
+        return std::nullopt;
+    }
+    const auto here = static_cast<std::size_t>(cur_ - begin_);
+    const auto size = static_cast<std::size_t>(end_ - begin_);
+    switch (w) {
+        case Where::peek:
+            return std::min(here + 1, size);
+        case Where::here:
+            return here;
+        case Where::late:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool TextReader::fail(Syntax s, Where w) {
+    return ctx_->fail(std::string(syntax_message(s)), offset_for(w), tracks_);
+}
+
+namespace {
+std::string expect_text(Expect e) {
+    std::string s(e.head);
+    s += e.tail;
+    return s;
+}
+}  // namespace
+
+bool TextReader::fail_invalid_type(const Unexpected& u, Expect expected, Where w) {
+    std::string m;
+    if (ctx_->quiet == 0) {
+        m = fmt::format("invalid type: {}, expected {}", describe(u), expect_text(expected));
+    }
+    return ctx_->fail(std::move(m), offset_for(w), tracks_);
+}
+
+bool TextReader::fail_invalid_value(const Unexpected& u, Expect expected, Where w) {
+    std::string m;
+    if (ctx_->quiet == 0) {
+        m = fmt::format("invalid value: {}, expected {}", describe(u), expect_text(expected));
+    }
+    return ctx_->fail(std::move(m), offset_for(w), tracks_);
+}
+
+bool TextReader::fail_custom(std::string message, Where w) {
+    return ctx_->fail(std::move(message), offset_for(w), tracks_);
+}
+
+bool TextReader::invalid_type_at_value(Expect expected) {
+    const char c = cur_ < end_ ? *cur_ : '\0';
+    Unexpected u;
+    switch (c) {
+        case 'n':
+            ++cur_;
+            if (!parse_ident("ull")) {
+                return false;
+            }
+            u = Unexpected::null();
+            break;
+        case 't':
+            ++cur_;
+            if (!parse_ident("rue")) {
+                return false;
+            }
+            u = Unexpected::of_bool(true);
+            break;
+        case 'f':
+            ++cur_;
+            if (!parse_ident("alse")) {
+                return false;
+            }
+            u = Unexpected::of_bool(false);
+            break;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': {
+            Number n;
+            if (!parse_number<true>(n)) {
+                return false;
+            }
+            u = n.unexpected();
+            break;
+        }
+        case '"': {
+            ++cur_;
+            std::string_view s;
+            if (!parse_string(s)) {
+                return false;
+            }
+            u = Unexpected::of_string(s);
+            break;
+        }
+        case '[':
+            u = Unexpected::sequence();
+            break;
+        case '{':
+            u = Unexpected::map();
+            break;
+        default:
+            return fail(Syntax::expected_value, Where::peek);
+    }
+    return fail_invalid_type(u, expected, Where::here);
+}
+
+void TextReader::place_failure(char closer) {
+    if (!ctx_->failed || ctx_->offset || held_) {
+        return;
+    }
+    if (skip_ws()) {
+        if (*cur_ == closer) {
+            ++cur_;
+        } else if (closer == ']' && *cur_ == ',') {
+            ++cur_;
+            (void)skip_ws();
+        }
+    }
+    ctx_->offset = static_cast<std::size_t>(cur_ - begin_);
+}
+
+// ---- numbers ----
+
+bool TextReader::convert_float(const char* start, bool negative, int magnitude, Number& out) {
+    double d = 0.0;
+    const auto [ptr, ec] = std::from_chars(start, cur_, d);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) {
+        if (magnitude > 0) {
+            return fail(Syntax::number_out_of_range, Where::here);
+        }
+        d = negative ? -0.0 : 0.0;
+    } else if (ec != std::errc{}) {
+        return fail(Syntax::invalid_number, Where::here);
+    } else if (d == HUGE_VAL || d == -HUGE_VAL) {
+        return fail(Syntax::number_out_of_range, Where::here);
+    }
+    out.kind = Number::Kind::f64;
+    out.f = d;
+    return true;
+}
+
+template bool TextReader::parse_number<true>(Number&);
+template bool TextReader::parse_number<false>(Number&);
+
+bool TextReader::skip_number() {
+    if (*cur_ == '-') {
+        ++cur_;
+    }
+    const char c = cur_ < end_ ? *cur_++ : '\0';
+    if (c == '0') {
+        if (cur_ < end_ && chars::is_digit(*cur_)) {
+            return fail(Syntax::invalid_number, Where::peek);
+        }
+    } else if (c >= '1' && c <= '9') {
+        while (cur_ < end_ && chars::is_digit(*cur_)) {
+            ++cur_;
+        }
+    } else {
+        return fail(Syntax::invalid_number, Where::here);
+    }
+    if (cur_ < end_ && *cur_ == '.') {
+        ++cur_;
+        const char* digits = cur_;
+        while (cur_ < end_ && chars::is_digit(*cur_)) {
+            ++cur_;
+        }
+        if (cur_ == digits) {
+            return fail(Syntax::invalid_number, Where::peek);
+        }
+    }
+    if (cur_ < end_ && (*cur_ == 'e' || *cur_ == 'E')) {
+        ++cur_;
+        if (cur_ < end_ && (*cur_ == '+' || *cur_ == '-')) {
+            ++cur_;
+        }
+        const char e0 = cur_ < end_ ? *cur_++ : '\0';
+        if (!chars::is_digit(e0)) {
+            return fail(Syntax::invalid_number, Where::here);
+        }
+        while (cur_ < end_ && chars::is_digit(*cur_)) {
+            ++cur_;
+        }
+    }
+    return true;
+}
+
+// ---- strings ----
+
+namespace {
+int hex_value(char c) noexcept {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+void append_utf8(std::string& s, std::uint32_t cp) {
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+}  // namespace
+
+bool TextReader::decode_hex(std::uint16_t& n) {
+    if (end_ - cur_ < 4) {
+        cur_ = end_;
+        return fail(Syntax::eof_string, Where::here);
+    }
+    unsigned v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int h = hex_value(*cur_++);
+        if (h < 0) {
+            return fail(Syntax::invalid_escape, Where::here);
+        }
+        v = (v << 4) | static_cast<unsigned>(h);
+    }
+    n = static_cast<std::uint16_t>(v);
+    return true;
+}
+
+bool TextReader::parse_escape(std::string& s) {
+    if (cur_ == end_) {
+        return fail(Syntax::eof_string, Where::here);
+    }
+    switch (*cur_++) {
+        case '"':
+            s += '"';
+            return true;
+        case '\\':
+            s += '\\';
+            return true;
+        case '/':
+            s += '/';
+            return true;
+        case 'b':
+            s += '\b';
+            return true;
+        case 'f':
+            s += '\f';
+            return true;
+        case 'n':
+            s += '\n';
+            return true;
+        case 'r':
+            s += '\r';
+            return true;
+        case 't':
+            s += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return fail(Syntax::invalid_escape, Where::here);
+    }
+    std::uint16_t n1 = 0;
+    if (!decode_hex(n1)) {
+        return false;
+    }
+    if (n1 >= 0xDC00 && n1 <= 0xDFFF) {
+        return fail(Syntax::lone_leading_surrogate, Where::here);
+    }
+    std::uint32_t cp = n1;
+    if (n1 >= 0xD800 && n1 <= 0xDBFF) {
+        if (cur_ == end_) {
+            return fail(Syntax::eof_string, Where::here);
+        }
+        if (*cur_++ != '\\') {
+            return fail(Syntax::unexpected_end_of_hex_escape, Where::here);
+        }
+        if (cur_ == end_) {
+            return fail(Syntax::eof_string, Where::here);
+        }
+        if (*cur_++ != 'u') {
+            return fail(Syntax::unexpected_end_of_hex_escape, Where::here);
+        }
+        std::uint16_t n2 = 0;
+        if (!decode_hex(n2)) {
+            return false;
+        }
+        if (n2 < 0xDC00 || n2 > 0xDFFF) {
+            return fail(Syntax::lone_leading_surrogate, Where::here);
+        }
+        cp = ((static_cast<std::uint32_t>(n1 - 0xD800) << 10) | static_cast<std::uint32_t>(n2 - 0xDC00)) + 0x10000;
+    }
+    append_utf8(s, cp);
+    return true;
+}
+
+bool TextReader::parse_string_escaped(const char* start, bool bad_utf8, std::string_view& out) {
+    std::string& s = ctx_->scratch;
+    s.assign(start, static_cast<std::size_t>(cur_ - start));
+    for (;;) {
+        ++cur_;  // the backslash
+        if (!parse_escape(s)) {
+            return false;
+        }
+        const char* segment = cur_;
+        for (;;) {
+            cur_ = chars::scan_plain(cur_, end_);
+            if (cur_ == end_) {
+                return fail(Syntax::eof_string, Where::here);
+            }
+            const auto c = static_cast<unsigned char>(*cur_);
+            if (c == '"') {
+                s.append(segment, static_cast<std::size_t>(cur_ - segment));
+                ++cur_;
+                out = s;
+                return bad_utf8 ? fail(Syntax::invalid_unicode_code_point, Where::here) : true;
+            }
+            if (c == '\\') {
+                s.append(segment, static_cast<std::size_t>(cur_ - segment));
+                break;
+            }
+            if (c < 0x20) {
+                ++cur_;
+                return fail(Syntax::control_character, Where::here);
+            }
+            const std::size_t n = chars::utf8_length(cur_, end_);
+            bad_utf8 = bad_utf8 || n == 0;
+            cur_ += n == 0 ? 1 : n;
+        }
+    }
+}
+
+bool TextReader::skip_string() {
+    for (;;) {
+        while (cur_ < end_) {
+            const auto c = static_cast<unsigned char>(*cur_);
+            if (c == '"' || c == '\\' || c < 0x20) {
+                break;
+            }
+            ++cur_;
+        }
+        if (cur_ == end_) {
+            return fail(Syntax::eof_string, Where::here);
+        }
+        const auto c = static_cast<unsigned char>(*cur_++);
+        if (c == '"') {
+            return true;
+        }
+        if (c < 0x20) {
+            return fail(Syntax::control_character, Where::here);
+        }
+        if (cur_ == end_) {
+            return fail(Syntax::eof_string, Where::here);
+        }
+        switch (*cur_++) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                break;
+            case 'u': {
+                std::uint16_t n = 0;
+                if (!decode_hex(n)) {
+                    return false;
+                }
+                break;
+            }
+            default:
+                return fail(Syntax::invalid_escape, Where::here);
+        }
+    }
+}
+
+// ---- skipping and generic values ----
+
+bool TextReader::skip_value() {
+    // Iterative, with a stack of the open containers, so that hostile nesting costs one byte per level.
+    std::vector<char>& stack = ctx_->skip_stack;
+    const std::size_t base = stack.size();
+    struct Restore {
+        std::vector<char>& s;
+        std::size_t n;
+        ~Restore() { s.resize(n); }
+    } restore{stack, base};
+    for (;;) {
+        if (!skip_ws()) {
+            return fail(Syntax::eof_value, Where::peek);
+        }
+        bool opened = false;
+        char frame = 0;
+        switch (*cur_) {
+            case 'n':
+                ++cur_;
+                if (!parse_ident("ull")) {
+                    return false;
+                }
+                break;
+            case 't':
+                ++cur_;
+                if (!parse_ident("rue")) {
+                    return false;
+                }
+                break;
+            case 'f':
+                ++cur_;
+                if (!parse_ident("alse")) {
+                    return false;
+                }
+                break;
+            case '-':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
+                if (!skip_number()) {
+                    return false;
+                }
+                break;
+            case '"':
+                ++cur_;
+                if (!skip_string()) {
+                    return false;
+                }
+                break;
+            case '[':
+            case '{':
+                frame = *cur_++;
+                opened = true;
+                break;
+            default:
+                return fail(Syntax::expected_value, Where::peek);
+        }
+        bool accept_comma = true;
+        if (opened) {
+            accept_comma = false;
+        } else {
+            if (stack.size() == base) {
+                return true;
+            }
+            frame = stack.back();
+            stack.pop_back();
+        }
+        // Close every container that ends here; stop at a comma or at the first value of a new container.
+        for (;;) {
+            if (!skip_ws()) {
+                return fail(frame == '[' ? Syntax::eof_list : Syntax::eof_object, Where::peek);
+            }
+            const char c = *cur_;
+            if (c == ',' && accept_comma) {
+                ++cur_;
+                break;
+            }
+            if ((c == ']' && frame == '[') || (c == '}' && frame == '{')) {
+                ++cur_;
+                if (stack.size() == base) {
+                    return true;
+                }
+                frame = stack.back();
+                stack.pop_back();
+                accept_comma = true;
+                continue;
+            }
+            if (accept_comma) {
+                return fail(frame == '[' ? Syntax::expected_list_comma_or_end : Syntax::expected_object_comma_or_end,
+                            Where::peek);
+            }
+            break;
+        }
+        if (frame == '{') {
+            if (!skip_ws()) {
+                return fail(Syntax::eof_object, Where::peek);
+            }
+            if (*cur_ != '"') {
+                return fail(Syntax::key_must_be_a_string, Where::peek);
+            }
+            ++cur_;
+            if (!skip_string()) {
+                return false;
+            }
+            if (!skip_ws()) {
+                return fail(Syntax::eof_object, Where::peek);
+            }
+            if (*cur_ != ':') {
+                return fail(Syntax::expected_colon, Where::peek);
+            }
+            ++cur_;
+        }
+        stack.push_back(frame);
+    }
+}
+
+namespace {
+void set_number(Value& v, const Number& n) {
+    switch (n.kind) {
+        case Number::Kind::u64:
+            v = Value(n.u);
+            return;
+        case Number::Kind::i64:
+            v = Value(n.i);
+            return;
+        case Number::Kind::f64:
+            v = Value(n.f);
+            return;
+    }
+}
+void set_number(Content& c, const Number& n) {
+    switch (n.kind) {
+        case Number::Kind::u64:
+            c = Content(n.u);
+            return;
+        case Number::Kind::i64:
+            c = Content(n.i);
+            return;
+        case Number::Kind::f64:
+            c = Content(n.f);
+            return;
+    }
+}
+}  // namespace
+
+template <Build B>
+bool TextReader::parse_any(typename BuildNode<B>::type& out) {
+    using Node = typename BuildNode<B>::type;
+    if (!skip_ws()) {
+        return fail(Syntax::eof_value, Where::peek);
+    }
+    switch (*cur_) {
+        case 'n':
+            ++cur_;
+            if (!parse_ident("ull")) {
+                return false;
+            }
+            if constexpr (B != Build::none) {
+                out = Node{};
+            }
+            return true;
+        case 't':
+            ++cur_;
+            if (!parse_ident("rue")) {
+                return false;
+            }
+            if constexpr (B != Build::none) {
+                out = Node{true};
+            }
+            return true;
+        case 'f':
+            ++cur_;
+            if (!parse_ident("alse")) {
+                return false;
+            }
+            if constexpr (B != Build::none) {
+                out = Node{false};
+            }
+            return true;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': {
+            Number n;
+            if (!parse_number<B != Build::none>(n)) {
+                return false;
+            }
+            if constexpr (B != Build::none) {
+                set_number(out, n);
+            }
+            return true;
+        }
+        case '"': {
+            ++cur_;
+            std::string_view s;
+            if (!parse_string(s)) {
+                return false;
+            }
+            if constexpr (B != Build::none) {
+                out = Node{std::string(s)};
+            }
+            return true;
+        }
+        case '[': {
+            if (!enter()) {
+                return false;
+            }
+            [[maybe_unused]] std::conditional_t<B == Build::value, Value::Array,
+                                                std::conditional_t<B == Build::content, Content::List, NoNode>>
+                list;
+            bool first = true;
+            bool ok = true;
+            std::uint64_t index = 0;
+            for (;;) {
+                const Next n = next_element(first);
+                if (n == Next::end) {
+                    break;
+                }
+                if (n == Next::error) {
+                    ok = false;
+                    break;
+                }
+                push_index(index++);
+                Node element;
+                ok = parse_any<B>(element);
+                pop();
+                if (!ok) {
+                    break;
+                }
+                if constexpr (B != Build::none) {
+                    list.push_back(std::move(element));
+                }
+            }
+            leave();
+            if (!finish_array(ok)) {
+                return false;
+            }
+            if constexpr (B != Build::none) {
+                out = Node{std::move(list)};
+            }
+            return true;
+        }
+        case '{': {
+            if (!enter()) {
+                return false;
+            }
+            [[maybe_unused]] std::conditional_t<B == Build::value, Value::Object,
+                                                std::conditional_t<B == Build::content, Content::Members, NoNode>>
+                members;
+            bool first = true;
+            bool ok = true;
+            for (;;) {
+                std::string_view key;
+                const Next n = next_key(first, key);
+                if (n == Next::end) {
+                    break;
+                }
+                if (n == Next::error || !colon()) {
+                    ok = false;
+                    break;
+                }
+                push_key(key);
+                Node element;
+                ok = parse_any<B>(element);
+                pop();
+                if (!ok) {
+                    break;
+                }
+                if constexpr (B == Build::value) {
+                    members.insert_or_assign(std::string(key), std::move(element));
+                } else if constexpr (B == Build::content) {
+                    members.push_back(ContentMember{std::string(key), std::move(element)});
+                }
+            }
+            leave();
+            if (!finish_object(ok)) {
+                return false;
+            }
+            if constexpr (B != Build::none) {
+                out = Node{std::move(members)};
+            }
+            return true;
+        }
+        default:
+            return fail(Syntax::expected_value, Where::peek);
+    }
+}
+
+template bool TextReader::parse_any<Build::none>(NoNode&);
+template bool TextReader::parse_any<Build::value>(Value&);
+template bool TextReader::parse_any<Build::content>(Content&);
+
+// ---- by-name enumerations ----
+
+std::string unknown_variant_message(std::string_view found, std::span<const NameEntry> names) {
+    std::string m = fmt::format("unknown variant `{}`, expected ", found);
+    if (names.size() == 1) {
+        fmt::format_to(std::back_inserter(m), "`{}`", names[0].name);
+    } else if (names.size() == 2) {
+        fmt::format_to(std::back_inserter(m), "`{}` or `{}`", names[0].name, names[1].name);
+    } else {
+        m += "one of ";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            fmt::format_to(std::back_inserter(m), "{}`{}`", i == 0 ? "" : ", ", names[i].name);
+        }
+    }
+    return m;
+}
+
+bool TextReader::unknown_variant(std::string_view found, std::span<const NameEntry> names, Where w) {
+    std::string m;
+    if (ctx_->quiet == 0) {
+        m = unknown_variant_message(found, names);
+    }
+    return ctx_->fail(std::move(m), offset_for(w), tracks_);
+}
+
+namespace {
+bool find_name(std::span<const NameEntry> names, std::string_view s, std::size_t& index) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].name == s) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool TextReader::read_by_name(std::span<const NameEntry> names, std::size_t& index) {
+    if (held_) {
+        return read_by_name_held(names, index);
+    }
+    if (!skip_ws()) {
+        return fail(Syntax::eof_value, Where::peek);
+    }
+    if (*cur_ == '"') {
+        ++cur_;
+        std::string_view s;
+        if (!parse_string(s)) {
+            return false;
+        }
+        return find_name(names, s, index) || unknown_variant(s, names, Where::here);
+    }
+    if (*cur_ != '{') {
+        return fail(Syntax::expected_value, Where::peek);
+    }
+    if (!enter()) {
+        return false;
+    }
+    // The variant name as the one key, then null as its value.
+    std::string_view key;
+    if (!skip_ws()) {
+        return fail(Syntax::eof_value, Where::peek);
+    }
+    if (*cur_ != '"') {
+        return invalid_type_at_value("variant identifier");
+    }
+    ++cur_;
+    if (!parse_string(key)) {
+        return false;
+    }
+    if (!find_name(names, key, index)) {
+        return unknown_variant(key, names, Where::here);
+    }
+    if (!colon()) {
+        return false;
+    }
+    push_variant(names[index].name);
+    const bool unit = read_unit("unit");
+    pop();
+    if (!unit) {
+        return false;
+    }
+    leave();
+    if (!skip_ws()) {
+        return fail(Syntax::eof_object, Where::here);
+    }
+    if (*cur_ != '}') {
+        return fail(Syntax::expected_value, Where::here);
+    }
+    ++cur_;
+    return true;
+}
+
+bool TextReader::read_by_name_held(std::span<const NameEntry> names, std::size_t& index) {
+    if (!skip_ws()) {
+        return fail(Syntax::eof_value, Where::peek);
+    }
+    if (*cur_ == '"') {
+        ++cur_;
+        std::string_view s;
+        if (!parse_string(s)) {
+            return false;
+        }
+        return find_name(names, s, index) || unknown_variant(s, names, Where::late);
+    }
+    if (*cur_ != '{') {
+        return invalid_type_at_value("string or map");
+    }
+    // A map with exactly one key: the variant name, with null as its value.
+    const char* object_begin = cur_;
+    if (!enter()) {
+        return false;
+    }
+    bool first = true;
+    std::string_view key;
+    Next n = next_key(first, key);
+    if (n == Next::error) {
+        return false;
+    }
+    const auto single_key = [&] { return fail_invalid_value(Unexpected::map(), "map with a single key", Where::late); };
+    if (n == Next::end) {
+        return single_key();
+    }
+    const std::string owned_key(key);
+    if (!colon() || !skip_ws()) {
+        return fail(Syntax::eof_value, Where::peek);
+    }
+    const char* value_begin = cur_;
+    if (!check_value()) {
+        return false;
+    }
+    const char* value_end = cur_;
+    std::string_view other;
+    n = next_key(first, other);
+    if (n == Next::error) {
+        return false;
+    }
+    if (n == Next::item) {
+        return single_key();
+    }
+    leave();
+    if (!finish_object(true)) {
+        return false;
+    }
+    (void)object_begin;
+    if (!find_name(names, owned_key, index)) {
+        return unknown_variant(owned_key, names, Where::late);
+    }
+    TextReader value = held(*ctx_, value_begin, value_end);
+    return value.read_unit("unit");
+}
+
+}  // namespace ostrel::json::detail

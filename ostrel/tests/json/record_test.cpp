@@ -1,0 +1,303 @@
+// The record machinery: object and array forms, duplicates and missing keys, flattening, untagged
+// alternatives, enumerations, and where their failures are placed.
+#include "json/test_records.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ostrel::json::test {
+namespace {
+
+struct Case {
+    std::string text;
+    std::string error;
+};
+
+template <class T>
+std::string text_failure(std::string_view text) {
+    auto r = read_from_text<T>(text);
+    return r ? std::string("ok") : r.error().to_string();
+}
+
+template <class T>
+std::string content_failure(std::string_view text) {
+    auto c = parse_content(text);
+    if (!c) {
+        return "bad test content: " + c.error().to_string();
+    }
+    auto r = read_from_content<T>(*c);
+    return r ? std::string("ok") : r.error().to_string();
+}
+
+const Location location{"/etc/icinga2/conf.d/hosts.conf", 1, 2, 3, 4};
+
+TEST(Record, ReadsTheObjectFormInAnyOrderIgnoringUndeclaredKeys) {
+    auto r = read_from_text<Location>(
+        R"({"last_column":4,"x":{"deep":[1,{"y":null}],"z":"\u0041"},"path":"/etc/icinga2/conf.d/hosts.conf",
+            "first_line":1,"first_column":2,"last_line":3})");
+    ASSERT_TRUE(r) << r.error().to_string();
+    EXPECT_EQ(*r, location);
+    EXPECT_EQ(read_from_content<Location>(*parse_content(R"({"last_column":4,"path":"/etc/icinga2/conf.d/hosts.conf",
+            "first_line":1,"first_column":2,"last_line":3,"other":[]})")),
+              location);
+}
+
+TEST(Record, ReadsTheArrayForm) {
+    EXPECT_EQ(read_from_text<Location>(R"(["/etc/icinga2/conf.d/hosts.conf",1,2,3,4])"), location);
+    EXPECT_EQ(read_from_content<Location>(*parse_content(R"(["/etc/icinga2/conf.d/hosts.conf",1,2,3,4])")),
+              location);
+    // A field that may be absent takes none where the array ends; a plain optional one may not.
+    EXPECT_EQ(read_from_text<Pair>(R"(["x"])").error().to_string(),
+              "invalid length 2, expected struct Pair with 3 elements at line 1 column 5");
+    EXPECT_EQ(read_from_text<Pair>(R"(["x",5,true])"), (Pair{"x", 5, true}));
+}
+
+TEST(Record, FailuresOfTheObjectForm) {
+    const Case cases[] = {
+        {R"({"path":"a","path":"a"})", "duplicate field `path` at line 1 column 18"},
+        {R"({"path":"a","last_line":1})", "missing field `first_line` at line 1 column 26"},
+        {R"({"path":"a" , "first_line":1 })", "missing field `first_column` at line 1 column 30"},
+        {R"({"first_line":-1})", "first_line: invalid value: integer `-1`, expected u64 at line 1 column 16"},
+        {R"({"first_line":1.0})", "first_line: invalid type: floating point `1.0`, expected u64 at line 1 column 17"},
+        {R"({"first_line":1e3})", "first_line: invalid type: floating point `1000.0`, expected u64 at line 1 column 17"},
+        {R"({"first_line":18446744073709551616})",
+         "first_line: invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 34"},
+        {R"({"path":5})", "path: invalid type: integer `5`, expected a string at line 1 column 9"},
+        {R"({"path":null})", "path: invalid type: null, expected a string at line 1 column 12"},
+        {R"({"path":["a"]})", "path: invalid type: sequence, expected a string at line 1 column 8"},
+        {R"({"path":{}})", "path: invalid type: map, expected a string at line 1 column 8"},
+        {R"({"first_line":"1"})", "first_line: invalid type: string \"1\", expected u64 at line 1 column 17"},
+        {R"({"x":[1,}]})", "x: expected value at line 1 column 9"},
+        {R"({"x":{"a":1,}})", "x: key must be a string at line 1 column 13"},
+        {R"({"x":-})", "x: invalid number at line 1 column 7"},
+        {R"("x")", "invalid type: string \"x\", expected struct Location at line 1 column 3"},
+        {R"(null)", "invalid type: null, expected struct Location at line 1 column 4"},
+        {R"(5)", "invalid type: integer `5`, expected struct Location at line 1 column 1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text_failure<Location>(c.text), c.error) << c.text;
+    }
+}
+
+TEST(Record, SkippedValuesHaveNoNestingLimitAndTheirStringsAreNotDecoded) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_EQ(text_failure<Single>(R"({"flag":true,"x":)" + deep + "}"), "ok");
+    EXPECT_EQ(text_failure<Single>("{\"flag\":true,\"x\":\"\xff\\udc00\"}"), "ok");
+    EXPECT_EQ(text_failure<Single>(R"({"flag":true,"x":"\q"})"), "x: invalid escape at line 1 column 20");
+}
+
+TEST(Record, FailuresOfTheArrayForm) {
+    const Case text_cases[] = {
+        {R"(["a",1])", "invalid length 2, expected struct Location with 5 elements at line 1 column 7"},
+        {R"([])", "invalid length 0, expected struct Location with 5 elements at line 1 column 2"},
+        {R"(["a",1,2,3,4,5])", "trailing characters at line 1 column 14"},
+        {R"(["a",1,2,3,4,])", "trailing comma at line 1 column 14"},
+        {R"(["a",-1,2,3,4])", "[1]: invalid value: integer `-1`, expected u64 at line 1 column 7"},
+    };
+    for (const Case& c : text_cases) {
+        EXPECT_EQ(text_failure<Location>(c.text), c.error) << c.text;
+    }
+    EXPECT_EQ(content_failure<Location>(R"(["a",1,2,3,4,5])"), "invalid length 6, expected 5 elements in sequence");
+    EXPECT_EQ(content_failure<Location>(R"(["a",1])"), "invalid length 2, expected struct Location with 5 elements");
+    EXPECT_EQ(content_failure<Single>(R"([true,false])"), "invalid length 2, expected 1 element in sequence");
+    EXPECT_EQ(content_failure<Single>(R"([])"), "invalid length 0, expected struct Single with 1 element");
+}
+
+TEST(Record, ContentFailuresHaveNoPlaceAndNoPath) {
+    const Case cases[] = {
+        {R"({"path":"a","path":"a"})", "duplicate field `path`"},
+        {R"({"path":"a"})", "missing field `first_line`"},
+        {R"({"path":"a","first_line":-1})", "invalid value: integer `-1`, expected u64"},
+        {R"("x")", "invalid type: string \"x\", expected struct Location"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(content_failure<Location>(c.text), c.error) << c.text;
+    }
+}
+
+constexpr std::string_view full_outer =
+    R"({"type":"Square","color":2,"__name":"h","templates":["t"],"location":["p",1,2,3,4],"param":"x",)"
+    R"("vars":{"b":1,"a":[1.5]},"active":true,"shape":"Circle","unknown":{"k":[]}})";
+
+TEST(Flatten, ReadsEveryLevelFromOneObject) {
+    auto r = read_from_text<Outer>(full_outer);
+    ASSERT_TRUE(r) << r.error().to_string();
+    EXPECT_EQ(r->kind, Shape::Square);
+    EXPECT_EQ(r->color, Color::Blue);
+    EXPECT_EQ(r->middle.base.full_name, "h");
+    EXPECT_EQ(r->middle.base.templates, std::vector<std::string>{"t"});
+    EXPECT_EQ(r->middle.base.location, (Location{"p", 1, 2, 3, 4}));
+    EXPECT_EQ(r->middle.base.active, true);
+    EXPECT_EQ(r->middle.base.shape, Shape::Circle);
+    EXPECT_EQ(to_text(*r->middle.vars), R"({"a":[1.5],"b":1})");
+    EXPECT_EQ(r->param, Param{std::string("x")});
+    auto c = read_from_content<Outer>(*parse_content(full_outer));
+    ASSERT_TRUE(c) << c.error().to_string();
+    EXPECT_EQ(*c, *r);
+}
+
+TEST(Flatten, FailuresFollowTheLevelsOutsideIn) {
+    // Members no level declares are ignored; values of the inner levels are read only after the outer
+    // level has all its keys, and their failures carry the outer record's path and its closing place.
+    const Case cases[] = {
+        {R"([{"type":"Circle","__name":5,"templates":[],"location":["p",1,2,3,4]}])",
+         "[0]: missing field `color` at line 1 column 69"},
+        {R"([{"__name":5,"color":7,"type":"Circle"}])",
+         "[0].color: invalid value: 7, expected one of: 0, 1, 2 at line 1 column 22"},
+        {R"([{"type":"Circle","color":0,"__name":5,"templates":[],"location":["p",1,2,3,4]}])",
+         "[0]: invalid type: integer `5`, expected a string at line 1 column 79"},
+        {R"([{"type":"Circle","color":0,"__name":"h","vars":{},"vars":{}}])",
+         "[0]: duplicate field `vars` at line 1 column 61"},
+        {R"([{"type":"Circle","color":0,"__name":"h","__name":"h"}])",
+         "[0]: duplicate field `__name` at line 1 column 54"},
+        {R"([{"type":"Circle","color":0,"vars":[]}])",
+         "[0]: invalid type: sequence, expected a map at line 1 column 38"},
+        {R"([{"type":"Circle","color":0,"vars":null,"templates":[]}])",
+         "[0]: missing field `__name` at line 1 column 55"},
+        {R"([{"type":"Circle","color":0,"__name":"h","templates":[],"location":["p",1,2,3,4,5]}])",
+         "[0]: invalid length 6, expected 5 elements in sequence at line 1 column 83"},
+        {R"([{"type":"Circle","color":0,"__name":"h","templates":[],"location":{"path":"p"}}])",
+         "[0]: missing field `first_line` at line 1 column 80"},
+        {R"([{"type":"Circle","color":0,"__name":tru}])", "[0].__name: expected ident at line 1 column 41"},
+        {R"([{"type":"Circle","color":0,"__name":"h","x":1,"x":2,"templates":[],"location":["p",1,2,3,4]}])",
+         "ok"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text_failure<std::vector<Outer>>(c.text), c.error) << c.text;
+    }
+    EXPECT_EQ(text_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer at line 1 column 0");
+    EXPECT_EQ(content_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer");
+    EXPECT_EQ(content_failure<Outer>(R"({"type":"Circle","color":0,"__name":"h","vars":{},"vars":{}})"),
+              "duplicate field `vars`");
+}
+
+TEST(Untagged, TheFirstAlternativeThatReadsWins) {
+    auto read = [](std::string_view param) {
+        const std::string text = R"({"type":"Circle","color":0,"__name":"h","templates":[],"location":["p",1,2,3,4],)"
+                                 R"("param":)" + std::string(param) + "}";
+        auto r = read_from_text<Outer>(text);
+        return r ? diagnostic(r->param) : r.error().to_string();
+    };
+    EXPECT_EQ(read(R"("x")"), R"(Some(String("x")))");
+    EXPECT_EQ(read("true"), "Some(Boolean(true))");
+    EXPECT_EQ(read("-5"), "Some(Integer(-5))");
+    EXPECT_EQ(read("9223372036854775807"), "Some(Integer(9223372036854775807))");
+    EXPECT_EQ(read("null"), "None");
+    EXPECT_EQ(read("9223372036854775808"),
+              "param: data did not match any variant of untagged enum Param at line 1 column 108");
+    EXPECT_EQ(read("1.5"), "param: data did not match any variant of untagged enum Param at line 1 column 92");
+    EXPECT_EQ(read(R"({"a":[1, 2]})"),
+              "param: data did not match any variant of untagged enum Param at line 1 column 101");
+    EXPECT_EQ(read("[1"), "param: expected `,` or `]` at line 1 column 91");
+    EXPECT_EQ(content_failure<Param>("1.5"), "data did not match any variant of untagged enum Param");
+    EXPECT_EQ(read_from_content<Param>(Content(7)), Param{std::int64_t{7}});
+}
+
+TEST(Enumerations, ByNumber) {
+    const Case cases[] = {
+        {"2", "ok"},
+        {"3", "invalid value: 3, expected one of: 0, 1, 2"},
+        {"256", "invalid value: integer `256`, expected u8 at line 1 column 3"},
+        {"-1", "invalid value: integer `-1`, expected u8 at line 1 column 2"},
+        {"1.0", "invalid type: floating point `1.0`, expected u8 at line 1 column 3"},
+        {"null", "invalid type: null, expected u8 at line 1 column 4"},
+        {"[3]", "[0]: invalid value: 3, expected one of: 0, 1, 2 at line 1 column 3"},
+    };
+    EXPECT_EQ(read_from_text<Color>("2"), Color::Blue);
+    for (const Case& c : cases) {
+        if (c.text.front() == '[') {
+            EXPECT_EQ(text_failure<std::vector<Color>>(c.text), c.error) << c.text;
+        } else {
+            EXPECT_EQ(text_failure<Color>(c.text), c.error) << c.text;
+        }
+    }
+    EXPECT_EQ(to_text(Color::Blue), "2");
+    EXPECT_EQ(to_value(Color::Green), Value(1));
+    EXPECT_EQ(diagnostic(Color::Green), "Green");
+}
+
+TEST(Enumerations, ByName) {
+    const std::string names = "expected one of `CIRCLE`, `Circle`, `Square`";
+    const Case text_cases[] = {
+        {R"("Square")", "ok"},
+        {R"("CIRCLE")", "ok"},
+        {R"({"Square":null})", "ok"},
+        {R"("circle")", "unknown variant `circle`, " + names + " at line 1 column 8"},
+        {R"({"circle":null})", "unknown variant `circle`, " + names + " at line 1 column 9"},
+        {R"({"Square":1})", "Square: invalid type: integer `1`, expected unit at line 1 column 11"},
+        {R"({})", "expected value at line 1 column 2"},
+        {R"({"Square":null,"x":null})", "expected value at line 1 column 14"},
+        {"5", "expected value at line 1 column 1"},
+        {"null", "expected value at line 1 column 1"},
+    };
+    for (const Case& c : text_cases) {
+        EXPECT_EQ(text_failure<Shape>(c.text), c.error) << c.text;
+    }
+    const Case content_cases[] = {
+        {R"("CIRCLE")", "ok"},
+        {R"({"Square":null})", "ok"},
+        {R"("circle")", "unknown variant `circle`, " + names},
+        {R"({"Square":1})", "invalid type: integer `1`, expected unit"},
+        {R"({})", "invalid value: map, expected map with a single key"},
+        {R"({"Square":null,"x":null})", "invalid value: map, expected map with a single key"},
+        {"5", "invalid type: integer `5`, expected string or map"},
+        {"null", "invalid type: null, expected string or map"},
+    };
+    for (const Case& c : content_cases) {
+        EXPECT_EQ(content_failure<Shape>(c.text), c.error) << c.text;
+    }
+    EXPECT_EQ(read_from_text<Shape>(R"("CIRCLE")"), Shape::Circle);
+    EXPECT_EQ(to_text(Shape::Circle), R"("Circle")");
+}
+
+TEST(Enumerations, ByNameInsideAFlattenedPartUsesTheParsedValueWording) {
+    auto failure = [](std::string_view shape) {
+        return text_failure<Outer>(R"({"type":"Circle","color":0,"__name":"h","templates":[],"location":["p",1,2,3,4],)"
+                                   R"("shape":)" + std::string(shape) + "}");
+    };
+    EXPECT_EQ(failure("5"), "invalid type: integer `5`, expected string or map at line 1 column 90");
+    EXPECT_EQ(failure("{}"), "invalid value: map, expected map with a single key at line 1 column 91");
+    EXPECT_EQ(failure(R"({"Square":null})"), "ok");
+}
+
+TEST(Record, WritesTextInDeclarationOrderAndValuesSorted) {
+    auto r = read_from_text<Outer>(full_outer);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(to_text(*r),
+              R"({"type":"Square","vars":{"a":[1.5],"b":1},"__name":"h","active":true,"templates":["t"],)"
+              R"("location":{"path":"p","first_line":1,"first_column":2,"last_line":3,"last_column":4},)"
+              R"("shape":"Circle","color":2,"param":"x"})");
+    EXPECT_EQ(to_text(to_value(*r)),
+              R"({"__name":"h","active":true,"color":2,)"
+              R"("location":{"first_column":2,"first_line":1,"last_column":4,"last_line":3,"path":"p"},)"
+              R"("param":"x","shape":"Circle","templates":["t"],"type":"Square","vars":{"a":[1.5],"b":1}})");
+    // What is written reads back to the same record.
+    EXPECT_EQ(read_from_text<Outer>(to_text(*r)), *r);
+
+    std::string body;
+    TextWriter w(body);
+    w.begin_object();
+    w.key("author");
+    w.string("me");
+    write_record_entries(w, Location{"p", 1, 2, 3, 4});
+    w.end_object();
+    EXPECT_EQ(body, R"({"author":"me","path":"p","first_line":1,"first_column":2,"last_line":3,"last_column":4})");
+}
+
+TEST(Record, DiagnosticText) {
+    auto r = read_from_text<Outer>(full_outer);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(diagnostic(*r),
+              R"(Outer { kind: Square, middle: Middle { vars: Some({"a": Array [Number(1.5)], "b": Number(1)}), )"
+              R"(base: Base { full_name: "h", active: Some(true), templates: ["t"], location: Location { path: "p", )"
+              R"(first_line: 1, first_column: 2, last_line: 3, last_column: 4 }, shape: Some(Circle) } }, )"
+              R"(color: Blue, param: Some(String("x")) })");
+    EXPECT_EQ(diagnostic_pretty(Pair{"a\"b", std::nullopt, true}),
+              "Pair {\n    a: \"a\\\"b\",\n    b: None,\n    c: Some(\n        true,\n    ),\n}");
+    EXPECT_EQ(diagnostic_pretty(std::vector<Single>{}), "[]");
+    EXPECT_EQ(diagnostic_pretty(std::vector<Single>{{true}}), "[\n    Single {\n        flag: true,\n    },\n]");
+}
+
+}  // namespace
+}  // namespace ostrel::json::test
