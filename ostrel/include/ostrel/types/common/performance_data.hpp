@@ -1,0 +1,70 @@
+// One performance data item of a check result.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "ostrel/json/json.hpp"
+#include "ostrel/types/enums/object_type.hpp"
+#include "ostrel/wire.hpp"
+
+namespace ostrel::types::common::performance_data {
+
+/// A performance data item given as an object: value, thresholds, bounds, label and unit.
+struct PerfDataValue {
+    enums::object_type::IcingaObjectType object_type{};
+    bool counter = false;
+    double value = 0.0;
+    std::optional<double> crit;
+    std::optional<double> warn;
+    /// null and the empty string read as none; none is written as "".
+    std::optional<std::string> label;
+    std::optional<double> min;
+    std::optional<double> max;
+    /// null and the empty string read as none; none is written as "".
+    std::optional<std::string> unit;
+
+    friend bool operator==(const PerfDataValue&, const PerfDataValue&) = default;
+
+    static constexpr auto json_record() {
+        using R = PerfDataValue;
+        return json::record("PerfDataValue", json::field<&R::object_type>("object_type").key("type"),
+                            json::field<&R::counter>("counter"), json::field<&R::value>("value"),
+                            json::field<&R::crit>("crit"), json::field<&R::warn>("warn"),
+                            json::field<&R::label, wire::EmptyStringOrString>("label"),
+                            json::field<&R::min>("min"), json::field<&R::max>("max"),
+                            json::field<&R::unit, wire::EmptyStringOrString>("unit"));
+    }
+};
+
+/// PerfDataValue's form inside IcingaPerformanceData: only the object form is accepted.
+struct PerfDataValueForm : json::form::Record<PerfDataValue> {
+    [[nodiscard]] static bool read(json::detail::TextReader& b, PerfDataValue& out) {
+        if (b.skip_ws() && b.peek_char() != '{') {
+            return b.invalid_type_at_value("struct variant IcingaPerformanceData::PerfDataValue");
+        }
+        return json::form::Record<PerfDataValue>::read(b, out);
+    }
+    [[nodiscard]] static bool read(json::detail::ContentReader& b, PerfDataValue& out) {
+        if (b.node().kind() != json::Content::Kind::object) {
+            return b.invalid_type_at_value("struct variant IcingaPerformanceData::PerfDataValue");
+        }
+        return json::form::Record<PerfDataValue>::read(b, out);
+    }
+};
+
+/// A performance data item, without a tag on the wire: `String` (the item as unparsed text) or
+/// `PerfDataValue` (an object), tried in that order.
+struct IcingaPerformanceData {
+    std::variant<std::string, PerfDataValue> value;
+
+    friend bool operator==(const IcingaPerformanceData&, const IcingaPerformanceData&) = default;
+
+    static constexpr auto json_untagged() {
+        return json::untagged("IcingaPerformanceData", json::alternative<std::string>("String"),
+                              json::alternative<PerfDataValue, PerfDataValueForm>("PerfDataValue"));
+    }
+};
+
+}  // namespace ostrel::types::common::performance_data
