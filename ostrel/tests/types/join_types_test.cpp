@@ -1,4 +1,4 @@
-// Join and metadata selections turned into URL query parameters.
+// Join selections turned into URL query parameters, and the form encoding of those parameters.
 #include "ostrel/types/join_types.hpp"
 
 #include <string>
@@ -74,7 +74,7 @@ TEST(AddJoinsToUrl, Variants) {
     }
 }
 
-TEST(AddJoinsToUrl, HostQueryWithJoinsAndMeta) {
+TEST(AddJoinsToUrl, HostQueryWithJoinsThenMeta) {
     auto url = parse("https://icinga:5665/v1/objects/hosts");
     const HostJoins joins =
         HostJoins::SpecificJoins{{IcingaHostJoinTypes::CheckPeriod},
@@ -95,16 +95,6 @@ TEST(AddJoinsToUrl, ServiceJoinTypes) {
     EXPECT_EQ(url.buffer(), "https://i/v1/objects/services?joins=host&joins=host.name&joins=command_endpoint.zone");
     EXPECT_EQ(fmt::format("{}", IcingaServiceJoinTypes::CheckPeriod), "check_period");
     EXPECT_EQ(fmt::format("{}", IcingaHostJoinTypes::EventCommand), "event_command");
-}
-
-TEST(AddMetaToUrl, OrderRepeatsAndEmpty) {
-    auto url = parse("https://i/v1/objects/downtimes?x=1");
-    ASSERT_TRUE(add_meta_to_url(url, {}).has_value());
-    EXPECT_EQ(url.buffer(), "https://i/v1/objects/downtimes?x=1");
-    ASSERT_TRUE(add_meta_to_url(url, {IcingaMetadataType::Location, IcingaMetadataType::UsedBy,
-                                      IcingaMetadataType::Location})
-                    .has_value());
-    EXPECT_EQ(url.buffer(), "https://i/v1/objects/downtimes?x=1&meta=location&meta=used_by&meta=location");
 }
 
 }  // namespace

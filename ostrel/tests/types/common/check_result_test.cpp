@@ -46,7 +46,7 @@ TEST(IcingaCheckResult, AllKeysRead) {
     EXPECT_EQ(r->previous_hard_state, enums::service_state::IcingaServiceState::Ok);
     EXPECT_EQ(r->scheduling_source, "master2");
     EXPECT_EQ(r->state, enums::service_state::IcingaServiceState::Critical);
-    EXPECT_EQ(r->ttl, std::chrono::seconds(30));
+    EXPECT_EQ(r->ttl, ostrel::wire::Duration::from_seconds(30));
     EXPECT_EQ(r->object_type, enums::object_type::IcingaObjectType::CheckResult);
     ASSERT_TRUE(r->vars_after.has_value());
     EXPECT_EQ(json::to_text(json::Value(*r->vars_after)), R"({"nested":{"a":"t","b":[1,{"x":1,"y":2}]},"state":2})");
@@ -71,7 +71,7 @@ TEST(IcingaCheckResult, AcceptedVariations) {
         EXPECT_TRUE(written.find(key)->is_null()) << key;
     }
     EXPECT_FALSE(with(apply(check_result_members(), Op::Set, "ttl", "null")).ttl.has_value());
-    EXPECT_EQ(with(apply(check_result_members(), Op::Set, "ttl", "0")).ttl, std::chrono::seconds(0));
+    EXPECT_EQ(with(apply(check_result_members(), Op::Set, "ttl", "0")).ttl, ostrel::wire::Duration::from_seconds(0));
     EXPECT_EQ(with(apply(check_result_members(), Op::Set, "type", R"("Host")")).object_type,
               enums::object_type::IcingaObjectType::Host);
     EXPECT_EQ(with(apply(check_result_members(), Op::Set, "performance_data", "[]")).performance_data->size(), 0U);

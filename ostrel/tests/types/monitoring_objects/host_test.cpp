@@ -44,9 +44,9 @@ TEST(IcingaHost, AllKeysRead) {
     EXPECT_EQ(c.action_url, "https://act/");
     EXPECT_EQ(c.check_attempt, 3U);
     EXPECT_EQ(c.check_command.text(), "http");
-    EXPECT_EQ(c.check_interval, std::chrono::seconds(60));
+    EXPECT_EQ(c.check_interval, ostrel::wire::Duration::from_seconds(60));
     EXPECT_EQ(c.check_period->text(), "24x7");
-    EXPECT_EQ(c.check_timeout, std::chrono::seconds(30));
+    EXPECT_EQ(c.check_timeout, ostrel::wire::Duration::from_seconds(30));
     EXPECT_EQ(c.command_endpoint->text(), "sat1");
     EXPECT_EQ(c.downtime_depth, 1U);
     EXPECT_TRUE(c.enable_active_checks);
@@ -73,7 +73,7 @@ TEST(IcingaHost, AllKeysRead) {
     EXPECT_EQ(c.notes, "some notes");
     EXPECT_FALSE(c.notes_url.has_value());
     EXPECT_TRUE(c.problem);
-    EXPECT_EQ(c.retry_interval, std::chrono::seconds(-5));
+    EXPECT_EQ(c.retry_interval, ostrel::wire::Duration::from_seconds(-5));
     EXPECT_EQ(c.severity, 136U);
     EXPECT_EQ(c.state_type, enums::state_type::IcingaStateType::Hard);
     EXPECT_FALSE(c.is_volatile);
@@ -133,7 +133,7 @@ TEST(IcingaHost, AcceptedValues) {
     EXPECT_FALSE(with("last_state_up", "0.0").last_state_up.has_value());
     // Checkable part.
     EXPECT_FALSE(with("check_interval", "null").checkable.check_interval.has_value());
-    EXPECT_EQ(with("check_interval", "0").checkable.check_interval, std::chrono::seconds(0));
+    EXPECT_EQ(with("check_interval", "0").checkable.check_interval, ostrel::wire::Duration::from_seconds(0));
     EXPECT_FALSE(with("last_check_result", "null").checkable.last_check_result.has_value());
     EXPECT_FALSE(with("flapping_ignore_states", "null").checkable.flapping_ignore_states.has_value());
     EXPECT_EQ(with("flapping_ignore_states", "[]").checkable.flapping_ignore_states->size(), 0U);

@@ -35,7 +35,7 @@ TEST(IcingaDowntime, AllKeysReadAlikeFromRepliesAndContent) {
     EXPECT_TRUE(d.start_time && d.end_time && d.entry_time);
     EXPECT_FALSE(d.trigger_time.has_value());
     EXPECT_EQ(d.fixed, false);
-    EXPECT_EQ(d.duration, std::chrono::seconds(7200));
+    EXPECT_EQ(d.duration, ostrel::wire::Duration::from_seconds(7200));
     EXPECT_EQ(d.triggered_by->text(), "web01!parent");
     EXPECT_EQ(d.scheduled_by->text(), "web01!weekly");
     EXPECT_EQ(d.parent->text(), "");  // the empty string is a name here
@@ -73,7 +73,7 @@ TEST(IcingaDowntime, AbsentValues) {
     }
     const IcingaDowntime zero = read_ok(apply(apply(downtime_members(), Op::Set, "duration", "0"), Op::Set,
                                               "triggers", "[]"));
-    EXPECT_EQ(zero.duration, std::chrono::seconds(0));
+    EXPECT_EQ(zero.duration, ostrel::wire::Duration::from_seconds(0));
     EXPECT_EQ(zero.triggers->size(), 0U);
     const json::Value zv = json::to_value(zero);
     EXPECT_EQ(json::to_text(*zv.find("duration")), "0");
