@@ -18,6 +18,11 @@ namespace ostrel::api::action::schedule_downtime {
 
 class ScheduleDowntimeBuilder;
 
+// Evaluates the child options' name table here, at namespace scope: GCC 12 fails to evaluate it when it is
+// first needed inside the instantiation of a coroutine (the request executor).
+static_assert(json::enum_table_of<types::enums::downtime_child_options::IcingaDowntimeChildOptions>.variants.size() ==
+              3);
+
 /// Schedules a downtime for each host or service its filter selects ("v1/actions/schedule-downtime").
 struct ScheduleDowntime : detail::ActionEndpoint<ScheduleDowntime> {
     static constexpr std::string_view type_name = "ScheduleDowntime";
