@@ -315,6 +315,7 @@ TEST_F(Actions, RescheduleChecksOfAHostsServices) {
 }
 
 TEST_F(Actions, ProcessACheckResultOnThePassiveHeartbeat) {
+    const auto now = std::chrono::system_clock::now();
     const auto submitted = send(*ProcessCheckResult::builder()
                                      .exit_status(1)
                                      .plugin_output("HEARTBEAT WARNING - client e2e")
@@ -322,8 +323,10 @@ TEST_F(Actions, ProcessACheckResultOnThePassiveHeartbeat) {
                                          ostrel::types::common::performance_data::IcingaPerformanceData{
                                              std::string("age=90s;60;300;0")}})
                                      .check_source("quorvix-e2e")
-                                     .execution_start(Timestamp::from_sys(std::chrono::system_clock::now() - 1s))
-                                     .execution_end(Timestamp::from_sys(std::chrono::system_clock::now()))
+                                     // Icinga drops a result that started before the one it holds, which the
+                                     // harness may have submitted a moment ago.
+                                     .execution_start(Timestamp::from_sys(now))
+                                     .execution_end(Timestamp::from_sys(now))
                                      .ttl(std::nullopt)
                                      .filter(service_filter("app01", "heartbeat"))
                                      .build());
