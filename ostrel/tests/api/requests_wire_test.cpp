@@ -223,6 +223,11 @@ TEST(RequestsOnTheWire, AnIcingaErrorObjectFailsToDecodeWithItsPathAndValue) {
               (std::vector<std::string>{"Icinga2 status error (client error): 404",
                                         "Parsing failed at path .: missing field `results` at line 1 column 42",
                                         R"(Value in location path references is: {"error":404,"status":"No objects found."})"}));
+    // The filtered query went out as POST, but its records name the query's own method.
+    const auto status_record = logs.at_least(Level::error).at(0);
+    EXPECT_EQ(LogCapture::field(status_record, "method"), "GET");
+    EXPECT_EQ(LogCapture::field(status_record, "url"), server.url() + "v1/objects/hosts");
+    EXPECT_EQ(server.requests().at(0).method, "POST");
 }
 
 TEST(RequestsOnTheWire, AFailureInsideAnEntryNamesItsPath) {
