@@ -125,6 +125,16 @@ error::Result<Icinga2Async> Icinga2Async::from_parts_with_timeouts(
     return Icinga2Async(std::move(*client), std::move(parts->url), std::move(auth), timeouts.request);
 }
 
+std::vector<std::string> Icinga2Async::type_names(
+    const std::vector<types::enums::event_stream_type::IcingaEventStreamType>& types) {
+    std::vector<std::string> out;
+    out.reserve(types.size());
+    for (const auto type : types) {
+        out.emplace_back(types::enums::event_stream_type::text_form(type));
+    }
+    return out;
+}
+
 HttpRequest Icinga2Async::authenticate(HttpRequest request) const {
     if (const auto* basic = auth_.basic()) {
         request.headers.push_back(

@@ -311,4 +311,51 @@ TEST(EventStream, LargeBodyArrivesWholeThroughPauses) {
     EXPECT_EQ(bad, 0U);
 }
 
+/// A record read by the JSON layer, standing in for the event records.
+struct Kind {
+    std::string type;
+    std::uint64_t timestamp = 0;
+    static constexpr auto json_record() {
+        return ostrel::json::record("Kind", ostrel::json::field<&Kind::type>("type"),
+                                    ostrel::json::field<&Kind::timestamp>("timestamp"));
+    }
+};
+
+asio::awaitable<std::vector<std::string>> read_kinds(const Icinga2Async& client) {
+    using ostrel::types::enums::event_stream_type::IcingaEventStreamType;
+    std::vector<std::string> out;
+    const std::vector<IcingaEventStreamType> types{IcingaEventStreamType::CheckResult,
+                                                   IcingaEventStreamType::CommentRemove};
+    std::string queue("quorvix-1");
+    auto stream = co_await client.event_stream_with(ostrel::api::async_client::JsonLineDecoder<Kind>{}, types,
+                                                    std::move(queue), std::nullopt);
+    if (!stream) {
+        co_return out;
+    }
+    for (;;) {
+        auto item = co_await stream->next();
+        if (!item) {
+            break;
+        }
+        out.push_back(*item ? (*item)->type : item->error().message);
+    }
+    co_return out;
+}
+
+TEST(EventStream, EventKindsAndJsonLines) {
+    TestServer server;
+    server.handle([](const auto&) {
+        return stream_of({"{\"type\":\"CheckResult\",\"timestamp\":1}\n", "{\"type\":\"X\",\"timestamp\":-1}\n",
+                          "{\"timestamp\":2}\n"});
+    });
+    const Icinga2Async client = client_for(server.url());
+    asio::io_context ctx;
+    EXPECT_EQ(ostrel::test::run(ctx, read_kinds(client)),
+              (std::vector<std::string>{"CheckResult",
+                                        "timestamp: invalid value: integer `-1`, expected u64 at line 1 column 26",
+                                        "missing field `type` at line 1 column 15"}));
+    ASSERT_EQ(server.requests().size(), 1U);
+    EXPECT_EQ(server.requests()[0].target, "/v1/events?types=CheckResult&types=CommentRemoved&queue=quorvix-1");
+}
+
 }  // namespace

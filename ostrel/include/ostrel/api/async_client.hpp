@@ -21,6 +21,7 @@
 #include "ostrel/config/timeouts.hpp"
 #include "ostrel/error.hpp"
 #include "ostrel/log.hpp"
+#include "ostrel/types/enums/event_stream_type.hpp"
 #include "ostrel/types/rest.hpp"
 
 namespace ostrel::api::async_client {
@@ -87,6 +88,18 @@ public:
         co_return out;
     }
 
+    /// `event_stream_with` for event kinds: each kind subscribes by its text form ("CheckResult", "StateChange").
+    template <LineDecoder D>
+    [[nodiscard]] boost::asio::awaitable<error::Result<EventStream<D>>> event_stream_with(
+        D decoder, const std::vector<types::enums::event_stream_type::IcingaEventStreamType>& types,
+        std::string queue, std::optional<types::rest::RequestBody> filter) const {
+        return event_stream_with(std::move(decoder), type_names(types), std::move(queue), std::move(filter));
+    }
+
+    /// The subscription names of event kinds, in order.
+    [[nodiscard]] static std::vector<std::string> type_names(
+        const std::vector<types::enums::event_stream_type::IcingaEventStreamType>& types);
+
 private:
     Icinga2Async(std::shared_ptr<detail::HttpClient> client, boost::urls::url url, config::Icinga2Auth auth,
                  std::optional<std::chrono::milliseconds> request_timeout);
@@ -105,12 +118,13 @@ template <class Reply, class D>
 error::Result<Reply> decode_reply(const D& decoder, const std::string& body) {
     tl::expected<Reply, types::rest::DecodeFailure> decoded = decoder.decode(body);
     if (!decoded) {
-        const types::rest::DecodeFailure& failure = decoded.error();
-        OSTREL_LOG(error, log_target, {}, "Parsing failed at path {}: {}", failure.path, failure.message);
+        types::rest::DecodeFailure& failure = decoded.error();
+        OSTREL_LOG(error, log_target, {}, "Parsing failed at path {}: {}", failure.error.path().to_string(),
+                   failure.error.error_text());
         if (failure.referenced_value) {
             OSTREL_LOG(error, log_target, {}, "Value in location path references is: {}", *failure.referenced_value);
         }
-        return tl::unexpected(error::Error::JsonError{failure.display});
+        return tl::unexpected(error::Error::JsonError{std::move(failure.error)});
     }
     if (log::enabled(log::Level::trace, log_target)) {
         OSTREL_LOG(trace, log_target, {}, "Parsed response body:\n{}", decoder.debug(*decoded));

@@ -12,6 +12,7 @@
 
 #include "ostrel/api/detail/http_client.hpp"
 #include "ostrel/io_error.hpp"
+#include "ostrel/json/json.hpp"
 #include "ostrel/log.hpp"
 
 namespace ostrel::api::async_client {
@@ -47,6 +48,21 @@ concept LineDecoder = requires(const D& decoder, std::string_view line, const ty
     typename D::Event;
     { decoder.decode(line) } -> std::same_as<tl::expected<typename D::Event, std::string>>;
     { decoder.debug(event) } -> std::convertible_to<std::string>;
+};
+
+/// Reads each line as one `Event` record with the JSON layer; a failure's text is the path, ": " and the reader's
+/// message (the path left out when empty).
+template <class E>
+struct JsonLineDecoder {
+    using Event = E;
+    [[nodiscard]] tl::expected<Event, std::string> decode(std::string_view line) const {
+        json::Result<Event> read = json::read_from_text<Event>(line, json::Paths::tracked);
+        if (!read) {
+            return tl::unexpected(read.error().to_string());
+        }
+        return std::move(*read);
+    }
+    [[nodiscard]] std::string debug(const Event& event) const { return json::diagnostic_pretty(event); }
 };
 
 /// The events of one stream; every line is decoded, a line that does not decode is an I/O error item.
