@@ -90,7 +90,9 @@ std::string Error::message() const {
                 return fmt::format("could not build HTTP client from supplied information: {}", e.source);
             },
             [](const CouldNotReadCACertFile& e) { return fmt::format("could not read CA certificate file: {}", e.source); },
-            [](const JsonError& e) { return fmt::format("error in json serialization/deserialization: {}", e.source); },
+            [](const JsonError& e) {
+                return fmt::format("error in json serialization/deserialization: {}", e.source.to_string());
+            },
             [](const EmptyResponseBody& e) {
                 return fmt::format("empty response body with status: {} {}", e.status, reason_phrase(e.status));
             },

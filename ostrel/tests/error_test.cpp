@@ -9,6 +9,7 @@
 namespace {
 
 using ostrel::error::Error;
+using Type = ostrel::types::enums::object_type::IcingaObjectType;
 
 TEST(Error, EveryKindHasItsMessage) {
     struct Case {
@@ -22,8 +23,14 @@ TEST(Error, EveryKindHasItsMessage) {
         {Error::CouldNotBuildHttpClientFromSuppliedInformation{"no key"},
          Error::Kind::CouldNotBuildHttpClientFromSuppliedInformation,
          "could not build HTTP client from supplied information: no key"},
-        {Error::JsonError{"results[0].attrs: missing field `name` at line 1 column 9"}, Error::Kind::JsonError,
+        {Error::JsonError{ostrel::json::Error(
+             "missing field `name`", ostrel::json::Position{1, 9},
+             ostrel::json::Path({ostrel::json::PathSegment::key("results"), ostrel::json::PathSegment::index(0),
+                                 ostrel::json::PathSegment::key("attrs")}))},
+         Error::Kind::JsonError,
          "error in json serialization/deserialization: results[0].attrs: missing field `name` at line 1 column 9"},
+        {Error::JsonError{ostrel::json::Error("expected value", ostrel::json::Position{1, 1})}, Error::Kind::JsonError,
+         "error in json serialization/deserialization: expected value at line 1 column 1"},
         {Error::EmptyResponseBody{204}, Error::Kind::EmptyResponseBody, "empty response body with status: 204 No Content"},
         {Error::EmptyResponseBody{200}, Error::Kind::EmptyResponseBody, "empty response body with status: 200 OK"},
         {Error::EmptyResponseBody{299}, Error::Kind::EmptyResponseBody,
@@ -31,10 +38,10 @@ TEST(Error, EveryKindHasItsMessage) {
         {Error::HttpClientError{"timed out"}, Error::Kind::HttpClientError, "HTTP client error: timed out"},
         {Error::CouldNotParseUrlFragment{"no base"}, Error::Kind::CouldNotParseUrlFragment,
          "could not parse URL fragment: no base"},
-        {Error::FilterObjectTypeMismatch{{"Host", "Service", "Downtime"}, "Comment"},
+        {Error::FilterObjectTypeMismatch{{Type::Host, Type::Service, Type::Downtime}, Type::Comment},
          Error::Kind::FilterObjectTypeMismatch,
          "filter object type expected one of [Host, Service, Downtime] but was Comment"},
-        {Error::FilterObjectTypeMismatch{{"Service"}, "Host"}, Error::Kind::FilterObjectTypeMismatch,
+        {Error::FilterObjectTypeMismatch{{Type::Service}, Type::Host}, Error::Kind::FilterObjectTypeMismatch,
          "filter object type expected one of [Service] but was Host"},
         {Error::UninitializedFieldInBuilder{"comment"}, Error::Kind::UninitializedFieldInBuilder,
          "uninitialized field in builder: Field not initialized: comment"},

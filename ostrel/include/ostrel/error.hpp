@@ -10,6 +10,8 @@
 #include <tl/expected.hpp>
 
 #include "ostrel/fs.hpp"
+#include "ostrel/json/error.hpp"
+#include "ostrel/types/enums/object_type.hpp"
 
 namespace ostrel::error {
 
@@ -32,9 +34,9 @@ public:
         fs::FileError source;
         friend bool operator==(const CouldNotReadCACertFile&, const CouldNotReadCACertFile&) = default;
     };
-    /// A reply did not decode; `source` is the decoding error's text (path, ": ", reader message).
+    /// A reply did not decode; carries the reader's error with the path of the failing element.
     struct JsonError {
-        std::string source;
+        json::Error source;
         friend bool operator==(const JsonError&, const JsonError&) = default;
     };
     /// The reply body was empty; carries the HTTP status code.
@@ -52,10 +54,10 @@ public:
         std::string source;
         friend bool operator==(const CouldNotParseUrlFragment&, const CouldNotParseUrlFragment&) = default;
     };
-    /// A request builder got a filter of an object type it does not accept; type names as displayed.
+    /// A request builder got a filter of an object type it does not accept.
     struct FilterObjectTypeMismatch {
-        std::vector<std::string> expected;
-        std::string actual;
+        std::vector<types::enums::object_type::IcingaObjectType> expected;
+        types::enums::object_type::IcingaObjectType actual;
         friend bool operator==(const FilterObjectTypeMismatch&, const FilterObjectTypeMismatch&) = default;
     };
     /// A required builder field was never set; carries the field's name.

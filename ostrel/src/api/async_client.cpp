@@ -66,6 +66,34 @@ void log_body(const std::string& body) {
     }
 }
 
+/// Steps after the whole reply arrived: send error record, body and status records, empty body.
+error::Result<std::string> finish_exchange(detail::Exchange reply, const std::vector<log::Field>& fields) {
+    if (!reply.status) {
+        const detail::TransportError failure = reply.error.value_or(detail::TransportError{0, "no reply head", ""});
+        OSTREL_LOG(error, log_target, fields, "Icinga2 send error: {}", failure.debug());
+        return tl::unexpected(Error::HttpClientError{failure.message()});
+    }
+    if (reply.error) {
+        return tl::unexpected(Error::HttpClientError{reply.error->message()});
+    }
+    log_body(reply.body);
+    log_status(*reply.status, fields);
+    if (reply.body.empty()) {
+        return tl::unexpected(Error::EmptyResponseBody{*reply.status});
+    }
+    return std::move(reply.body);
+}
+
+error::Result<EventLines> finish_opening(tl::expected<detail::ReplyStream, detail::TransportError> opened,
+                                         const std::vector<log::Field>& fields) {
+    if (!opened) {
+        OSTREL_LOG(error, log_target, fields, "Icinga2 send error: {}", opened.error().debug());
+        return tl::unexpected(Error::HttpClientError{opened.error().message()});
+    }
+    log_status(opened->status(), fields);
+    return EventLines(std::move(*opened));
+}
+
 }  // namespace
 
 Icinga2Async::Icinga2Async(std::shared_ptr<detail::HttpClient> client, boost::urls::url url, config::Icinga2Auth auth,
@@ -97,6 +125,16 @@ error::Result<Icinga2Async> Icinga2Async::from_parts_with_timeouts(
     return Icinga2Async(std::move(*client), std::move(parts->url), std::move(auth), timeouts.request);
 }
 
+std::vector<std::string> Icinga2Async::type_names(
+    const std::vector<types::enums::event_stream_type::IcingaEventStreamType>& types) {
+    std::vector<std::string> out;
+    out.reserve(types.size());
+    for (const auto type : types) {
+        out.emplace_back(types::enums::event_stream_type::text_form(type));
+    }
+    return out;
+}
+
 HttpRequest Icinga2Async::authenticate(HttpRequest request) const {
     if (const auto* basic = auth_.basic()) {
         request.headers.push_back(
@@ -122,30 +160,17 @@ asio::awaitable<error::Result<std::string>> Icinga2Async::exchange(HttpMethod me
         request.body = std::move(body->json);
     }
     const std::vector<log::Field> fields = exchange_fields(url.buffer(), method);
-
     detail::Exchange reply = co_await client_->perform(std::move(request));
-    if (!reply.status) {
-        const detail::TransportError failure =
-            reply.error.value_or(detail::TransportError{0, "no reply head", ""});
-        OSTREL_LOG(error, log_target, fields, "Icinga2 send error: {}", failure.debug());
-        co_return tl::unexpected(Error::HttpClientError{failure.message()});
-    }
-    if (reply.error) {
-        co_return tl::unexpected(Error::HttpClientError{reply.error->message()});
-    }
-    log_body(reply.body);
-    log_status(*reply.status, fields);
-    if (reply.body.empty()) {
-        co_return tl::unexpected(Error::EmptyResponseBody{*reply.status});
-    }
-    co_return std::move(reply.body);
+    error::Result<std::string> out = finish_exchange(std::move(reply), fields);
+    co_return out;
 }
 
 asio::awaitable<error::Result<EventLines>> Icinga2Async::event_lines(std::vector<std::string> types, std::string queue,
                                                                      std::optional<types::rest::RequestBody> filter) const {
     error::Result<boost::urls::url> events_url = url::join(url_, "v1/events");
     if (!events_url) {
-        co_return tl::unexpected(std::move(events_url).error());
+        error::Result<EventLines> failed = tl::unexpected(std::move(events_url).error());
+        co_return failed;
     }
     for (const std::string& type : types) {
         url::append_query_pair(*events_url, "types", type);
@@ -161,14 +186,9 @@ asio::awaitable<error::Result<EventLines>> Icinga2Async::event_lines(std::vector
         request.body = std::move(filter->json);
     }
     const std::vector<log::Field> fields = exchange_fields(events_url->buffer(), HttpMethod::Post);
-
     tl::expected<detail::ReplyStream, detail::TransportError> opened = co_await client_->open(std::move(request));
-    if (!opened) {
-        OSTREL_LOG(error, log_target, fields, "Icinga2 send error: {}", opened.error().debug());
-        co_return tl::unexpected(Error::HttpClientError{opened.error().message()});
-    }
-    log_status(opened->status(), fields);
-    co_return EventLines(std::move(*opened));
+    error::Result<EventLines> out = finish_opening(std::move(opened), fields);
+    co_return out;
 }
 
 }  // namespace ostrel::api::async_client

@@ -8,49 +8,54 @@ namespace asio = boost::asio;
 
 EventLines::EventLines(detail::ReplyStream reply) : reply_(std::move(reply)) {}
 
-asio::awaitable<std::optional<tl::expected<std::string, io::Error>>> EventLines::next() {
-    using Item = tl::expected<std::string, io::Error>;
-    for (;;) {
-        std::string line;
-        bool have_line = false;
-        if (const auto lf = buffer_.find('\n', scanned_); lf != std::string::npos) {
-            std::size_t end = lf;
-            if (end > 0 && buffer_[end - 1] == '\r') {
-                --end;
-            }
-            line.assign(buffer_, 0, end);
-            buffer_.erase(0, lf + 1);
-            scanned_ = 0;
-            have_line = true;
-        } else if (ended_) {
-            if (buffer_.empty()) {
-                co_return std::nullopt;
-            }
-            line.swap(buffer_);
-            scanned_ = 0;
-            have_line = true;
+std::optional<EventLines::Item> EventLines::take_line() {
+    std::string line;
+    if (const auto lf = buffer_.find('\n', scanned_); lf != std::string::npos) {
+        std::size_t end = lf;
+        if (end > 0 && buffer_[end - 1] == '\r') {
+            --end;
         }
-        if (have_line) {
-            if (utf8::validate(line)) {
-                co_return std::optional<Item>(
-                    tl::unexpected(io::Error{io::ErrorKind::InvalidData, "stream did not contain valid UTF-8"}));
-            }
-            co_return std::optional<Item>(std::move(line));
-        }
+        line.assign(buffer_, 0, end);
+        buffer_.erase(0, lf + 1);
+        scanned_ = 0;
+    } else if (ended_ && !buffer_.empty()) {
+        line.swap(buffer_);
+        scanned_ = 0;
+    } else {
         scanned_ = buffer_.size();
-        tl::expected<std::optional<std::string>, detail::TransportError> chunk = co_await reply_.read_some();
-        if (!chunk) {
-            // What was buffered stays unread: after a transport failure the stream reports it and ends.
-            ended_ = true;
-            buffer_.clear();
-            co_return std::optional<Item>(tl::unexpected(io::Error{io::ErrorKind::Other, chunk.error().message()}));
-        }
-        if (!chunk->has_value()) {
-            ended_ = true;
-            continue;
-        }
-        buffer_.append(**chunk);
+        return std::nullopt;
     }
+    if (utf8::validate(line)) {
+        return Item(tl::unexpected(io::Error{io::ErrorKind::InvalidData, "stream did not contain valid UTF-8"}));
+    }
+    return Item(std::move(line));
+}
+
+std::optional<EventLines::Item> EventLines::absorb(tl::expected<std::optional<std::string>, detail::TransportError> chunk) {
+    if (!chunk) {
+        // After a transport failure the stream reports it and ends; an incomplete last line is dropped.
+        ended_ = true;
+        buffer_.clear();
+        return Item(tl::unexpected(io::Error{io::ErrorKind::Other, chunk.error().message()}));
+    }
+    if (!chunk->has_value()) {
+        ended_ = true;
+        return std::nullopt;
+    }
+    buffer_.append(**chunk);
+    return std::nullopt;
+}
+
+asio::awaitable<std::optional<EventLines::Item>> EventLines::next() {
+    std::optional<Item> out = take_line();
+    while (!out && !ended_) {
+        tl::expected<std::optional<std::string>, detail::TransportError> chunk = co_await reply_.read_some();
+        out = absorb(std::move(chunk));
+        if (!out) {
+            out = take_line();
+        }
+    }
+    co_return out;
 }
 
 }  // namespace ostrel::api::async_client

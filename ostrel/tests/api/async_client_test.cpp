@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -33,28 +39,27 @@ using ostrel::types::rest::DecodeFailure;
 using ostrel::types::rest::HttpMethod;
 using ostrel::types::rest::RequestBody;
 
-/// Stand-in reply record: the body must be {"results":[...]}; it keeps the text between the brackets.
-struct Results {
-    std::string inner;
+/// Stand-in reply records, read by the JSON layer: {"results": [{"name": "..."}]}.
+struct Item {
+    std::string name;
+    static constexpr auto json_record() { return ostrel::json::record("Item", ostrel::json::field<&Item::name>("name")); }
 };
 
-struct ResultsDecoder {
-    [[nodiscard]] tl::expected<Results, DecodeFailure> decode(std::string_view body) const {
-        constexpr std::string_view prefix = R"({"results":[)";
-        if (body.starts_with(prefix) && body.ends_with("]}")) {
-            return Results{std::string(body.substr(prefix.size(), body.size() - prefix.size() - 2))};
-        }
-        DecodeFailure failure;
-        failure.path = ".";
-        failure.message = "missing field `results` at line 1 column " + std::to_string(body.size());
-        failure.display = failure.message;
-        if (body.starts_with("{")) {
-            failure.referenced_value = std::string(body);  // the walk of the root path gives the whole document
-        }
-        return tl::unexpected(failure);
+struct Results {
+    std::vector<Item> results;
+    static constexpr auto json_record() {
+        return ostrel::json::record("Results", ostrel::json::field<&Results::results>("results"));
     }
-    [[nodiscard]] std::string debug(const Results& r) const { return "Results {\n    inner: \"" + r.inner + "\",\n}"; }
 };
+
+/// The names of the results, joined by ",".
+std::string names(const Results& r) {
+    std::string out;
+    for (const auto& i : r.results) {
+        out += (out.empty() ? "" : ",") + i.name;
+    }
+    return out;
+}
 
 /// Stand-in request type.
 struct Request {
@@ -87,7 +92,7 @@ Icinga2Async client_for(const std::string& url, std::optional<std::filesystem::p
 }
 
 ostrel::error::Result<Results> send(asio::io_context& ctx, const Icinga2Async& client, Request request) {
-    return ostrel::test::run(ctx, client.rest(std::move(request), ResultsDecoder{}));
+    return ostrel::test::run(ctx, client.rest(std::move(request)));
 }
 
 ostrel::error::Result<Results> send(const Icinga2Async& client, Request request) {
@@ -104,7 +109,7 @@ Response reply(unsigned status, std::string body) {
 
 TEST(Rest, WireFormOfQueriesAndActions) {
     TestServer server;
-    server.handle([](const auto&) { return reply(200, R"({"results":[1]})"); });
+    server.handle([](const auto&) { return reply(200, R"({"results":[{"name":"x"}]})"); });
     const Icinga2Async client = client_for(server.url());
 
     ASSERT_TRUE(send(client, Request{}).has_value());
@@ -140,16 +145,28 @@ TEST(Rest, WireFormOfQueriesAndActions) {
     EXPECT_EQ(seen[2].body, R"({"author":"ä"})");
 }
 
+TEST(Rest, PlainHttpWhenTheUrlSaysSo) {
+    TestServer::Options plain;
+    plain.tls = false;
+    TestServer server(plain);
+    server.handle([](const auto&) { return reply(200, R"({"results":[{"name":"plain"}]})"); });
+    const Icinga2Async client = client_for(server.url("127.0.0.1"), std::nullopt);
+    auto result = send(client, Request{});
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    EXPECT_EQ(names(*result), "plain");
+    EXPECT_TRUE(server.url("127.0.0.1").starts_with("http://"));
+}
+
 TEST(Rest, TraceRecordsOfOneExchange) {
     TestServer server;
-    server.handle([](const auto&) { return reply(200, R"({"results":[7]})"); });
+    server.handle([](const auto&) { return reply(200, R"({"results":[{"name":"seven"}]})"); });
     const Icinga2Async client = client_for(server.url());
     LogCapture logs;
     Request filtered;
     filtered.body = RequestBody{"{}", "IcingaFilter {\n    filter: \"x\",\n}"};
     auto result = send(client, filtered);
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->inner, "7");
+    EXPECT_EQ(names(*result), "seven");
 
     std::vector<std::string> messages;
     for (const auto& r : logs.records) {
@@ -160,8 +177,8 @@ TEST(Rest, TraceRecordsOfOneExchange) {
     EXPECT_EQ(messages, (std::vector<std::string>{
                             "Sending GET request with body as POST via X-HTTP-Method-Override",
                             "Request body:\nIcingaFilter {\n    filter: \"x\",\n}",
-                            "Response body:\n{\"results\":[7]}",
-                            "Parsed response body:\nResults {\n    inner: \"7\",\n}",
+                            "Response body:\n{\"results\":[{\"name\":\"seven\"}]}",
+                            "Parsed response body:\nResults {\n    results: [\n        Item {\n            name: \"seven\",\n        },\n    ],\n}",
                         }));
     for (const auto& r : logs.records) {
         EXPECT_EQ(r.message.find("Authorization"), std::string::npos);
@@ -208,8 +225,18 @@ TEST(Rest, StatusRulesAndTheirRecords) {
           "Parsing failed at path .: missing field `results` at line 1 column 42",
           "Value in location path references is: " + icinga_404},
          "error in json serialization/deserialization: missing field `results` at line 1 column 42"},
-        {503, "<html>", {"Icinga2 status error (server error): 503", "Parsing failed at path .: missing field `results` at line 1 column 6"},
-         "error in json serialization/deserialization: missing field `results` at line 1 column 6"},
+        {503, "<html>", {"Icinga2 status error (server error): 503", "Parsing failed at path .: expected value at line 1 column 1"},
+         "error in json serialization/deserialization: expected value at line 1 column 1"},
+        {200,
+         R"({"results":[{"name":"a"},{"name":5}]})",
+         {"Parsing failed at path results[1].name: invalid type: integer `5`, expected a string at line 1 column 34",
+          "Value in location path references is: 5"},
+         "error in json serialization/deserialization: results[1].name: invalid type: integer `5`, expected a string "
+         "at line 1 column 34"},
+        {200, R"({"results":[{"name":"a"},{}]})",
+         {"Parsing failed at path results[1]: missing field `name` at line 1 column 27",
+          "Value in location path references is: {}"},
+         "error in json serialization/deserialization: results[1]: missing field `name` at line 1 column 27"},
         {200, "", {}, "empty response body with status: 200 OK"},
         {204, "", {}, "empty response body with status: 204 No Content"},
         {401, "", {"Icinga2 status error (client error): 401"}, "empty response body with status: 401 Unauthorized"},
@@ -282,6 +309,36 @@ TEST(Rest, UnreachableServerIsASendError) {
     EXPECT_EQ(LogCapture::field(errors[0], "method"), "GET");
 }
 
+TEST(Rest, ConnectTimeoutBoundsConnecting) {
+    // A listener whose accept queue is full drops further connection attempts, so connecting never completes.
+    asio::io_context io;
+    asio::ip::tcp::acceptor full(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    full.listen(0);
+    const auto port = full.local_endpoint().port();
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        (void)::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);  // in progress, never accepted
+        fillers.push_back(fd);
+    }
+    const Icinga2Async client = client_for("https://127.0.0.1:" + std::to_string(port) + "/", pki().ca_cert, basic(),
+                                           Icinga2Timeouts{std::chrono::milliseconds(300), std::nullopt});
+    LogCapture logs;
+    auto result = send(client, Request{});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), Error::Kind::HttpClientError);
+    EXPECT_NE(result.error().message().find("Timeout"), std::string::npos) << result.error().message();
+    ASSERT_EQ(logs.at_least(Level::error).size(), 1U);
+    EXPECT_TRUE(logs.at_least(Level::error)[0].message.starts_with("Icinga2 send error: TransportError { code: 28,"));
+    for (const int fd : fillers) {
+        ::close(fd);
+    }
+}
+
 TEST(Rest, RequestTimeoutBoundsASlowBody) {
     TestServer server;
     server.handle([](const auto&) {
@@ -327,12 +384,12 @@ TEST(Rest, RedirectsAreFollowed) {
             moved.headers.emplace_back("Location", "/moved");
             return moved;
         }
-        return reply(200, R"({"results":[2]})");
+        return reply(200, R"({"results":[{"name":"moved"}]})");
     });
     const Icinga2Async client = client_for(server.url());
     auto result = send(client, Request{});
     ASSERT_TRUE(result.has_value()) << result.error().message();
-    EXPECT_EQ(result->inner, "2");
+    EXPECT_EQ(names(*result), "moved");
     ASSERT_EQ(server.requests().size(), 2U);
     EXPECT_EQ(server.requests()[1].target, "/moved");
 }
@@ -370,28 +427,30 @@ asio::awaitable<std::tuple<ostrel::error::Result<Results>, ostrel::error::Result
     using namespace asio::experimental::awaitable_operators;
     const Request a{HttpMethod::Get, "a", std::nullopt};
     const Request b{HttpMethod::Get, "b", std::nullopt};
-    auto first = client.rest(a, ResultsDecoder{});
-    auto second = client.rest(b, ResultsDecoder{});
+    auto first = client.rest(a);
+    auto second = client.rest(b);
     co_return co_await (std::move(first) && std::move(second));
 }
 
 TEST(Rest, ManyRequestsInFlightAtOnce) {
     TestServer server;
-    server.handle([](const ostrel::test::ReceivedRequest& r) { return reply(200, R"({"results":[")" + r.target + R"("]})"); });
+    server.handle([](const ostrel::test::ReceivedRequest& r) {
+        return reply(200, R"({"results":[{"name":")" + r.target + R"("}]})");
+    });
     const Icinga2Async client = client_for(server.url());
     asio::io_context ctx;
     auto [a, b] = ostrel::test::run(ctx, both(client));
     ASSERT_TRUE(a.has_value());
     ASSERT_TRUE(b.has_value());
-    EXPECT_EQ(a->inner, "\"/a\"");
-    EXPECT_EQ(b->inner, "\"/b\"");
+    EXPECT_EQ(names(*a), "/a");
+    EXPECT_EQ(names(*b), "/b");
 }
 
 asio::awaitable<bool> timer_wins(const Icinga2Async& client) {
     using namespace asio::experimental::awaitable_operators;
     const Request stall{HttpMethod::Get, "stall", std::nullopt};
     asio::steady_timer timer(co_await asio::this_coro::executor, std::chrono::milliseconds(300));
-    auto request = client.rest(stall, ResultsDecoder{});
+    auto request = client.rest(stall);
     auto expiry = timer.async_wait(asio::use_awaitable);
     const auto winner = co_await (std::move(request) || std::move(expiry));
     co_return winner.index() == 1;

@@ -21,6 +21,7 @@
 #include "ostrel/config/timeouts.hpp"
 #include "ostrel/error.hpp"
 #include "ostrel/log.hpp"
+#include "ostrel/types/enums/event_stream_type.hpp"
 #include "ostrel/types/rest.hpp"
 
 namespace ostrel::api::async_client {
@@ -82,11 +83,22 @@ public:
         D decoder, std::vector<std::string> types, std::string queue,
         std::optional<types::rest::RequestBody> filter) const {
         error::Result<EventLines> lines = co_await event_lines(std::move(types), std::move(queue), std::move(filter));
-        if (!lines) {
-            co_return tl::unexpected(std::move(lines).error());
-        }
-        co_return EventStream<D>(std::move(*lines), std::move(decoder));
+        error::Result<EventStream<D>> out = std::move(lines).map(
+            [&decoder](EventLines opened) { return EventStream<D>(std::move(opened), std::move(decoder)); });
+        co_return out;
     }
+
+    /// `event_stream_with` for event kinds: each kind subscribes by its text form ("CheckResult", "StateChange").
+    template <LineDecoder D>
+    [[nodiscard]] boost::asio::awaitable<error::Result<EventStream<D>>> event_stream_with(
+        D decoder, const std::vector<types::enums::event_stream_type::IcingaEventStreamType>& types,
+        std::string queue, std::optional<types::rest::RequestBody> filter) const {
+        return event_stream_with(std::move(decoder), type_names(types), std::move(queue), std::move(filter));
+    }
+
+    /// The subscription names of event kinds, in order.
+    [[nodiscard]] static std::vector<std::string> type_names(
+        const std::vector<types::enums::event_stream_type::IcingaEventStreamType>& types);
 
 private:
     Icinga2Async(std::shared_ptr<detail::HttpClient> client, boost::urls::url url, config::Icinga2Auth auth,
@@ -99,36 +111,62 @@ private:
     std::optional<std::chrono::milliseconds> request_timeout_;
 };
 
+namespace rest_detail {
+
+/// Decodes a reply body, writing the decoding records; not a coroutine, to keep the coroutine body plain.
+template <class Reply, class D>
+error::Result<Reply> decode_reply(const D& decoder, const std::string& body) {
+    tl::expected<Reply, types::rest::DecodeFailure> decoded = decoder.decode(body);
+    if (!decoded) {
+        types::rest::DecodeFailure& failure = decoded.error();
+        OSTREL_LOG(error, log_target, {}, "Parsing failed at path {}: {}", failure.error.path().to_string(),
+                   failure.error.error_text());
+        if (failure.referenced_value) {
+            OSTREL_LOG(error, log_target, {}, "Value in location path references is: {}", *failure.referenced_value);
+        }
+        return tl::unexpected(error::Error::JsonError{std::move(failure.error)});
+    }
+    if (log::enabled(log::Level::trace, log_target)) {
+        OSTREL_LOG(trace, log_target, {}, "Parsed response body:\n{}", decoder.debug(*decoded));
+    }
+    return std::move(*decoded);
+}
+
+/// The endpoint's URL and body, or the first of their errors.
+template <class E>
+error::Result<std::pair<boost::urls::url, std::optional<types::rest::RequestBody>>> prepare(
+    const E& endpoint, const boost::urls::url& base) {
+    error::Result<boost::urls::url> url = endpoint.url(base);
+    if (!url) {
+        return tl::unexpected(std::move(url).error());
+    }
+    error::Result<std::optional<types::rest::RequestBody>> body = endpoint.request_body();
+    if (!body) {
+        return tl::unexpected(std::move(body).error());
+    }
+    return std::pair(std::move(*url), std::move(*body));
+}
+
+}  // namespace rest_detail
+
 template <types::rest::RestApiEndpoint E, class D>
     requires types::rest::ReplyDecoder<D, typename E::Reply>
 boost::asio::awaitable<error::Result<typename E::Reply>> Icinga2Async::rest(E api_endpoint, D decoder) const {
     using Reply = typename E::Reply;
     const types::rest::HttpMethod method = api_endpoint.method();
-    error::Result<boost::urls::url> url = api_endpoint.url(url_);
-    if (!url) {
-        co_return tl::unexpected(std::move(url).error());
+    auto prepared = rest_detail::prepare(api_endpoint, url_);
+    error::Result<Reply> out = tl::unexpected(error::Error::HttpClientError{"not sent"});
+    if (!prepared) {
+        out = tl::unexpected(std::move(prepared).error());
+        co_return out;
     }
-    error::Result<std::optional<types::rest::RequestBody>> body = api_endpoint.request_body();
-    if (!body) {
-        co_return tl::unexpected(std::move(body).error());
-    }
-    error::Result<std::string> reply = co_await exchange(method, *url, std::move(*body));
+    error::Result<std::string> reply = co_await exchange(method, prepared->first, std::move(prepared->second));
     if (!reply) {
-        co_return tl::unexpected(std::move(reply).error());
+        out = tl::unexpected(std::move(reply).error());
+        co_return out;
     }
-    tl::expected<Reply, types::rest::DecodeFailure> decoded = decoder.decode(*reply);
-    if (!decoded) {
-        const types::rest::DecodeFailure& failure = decoded.error();
-        OSTREL_LOG(error, log_target, {}, "Parsing failed at path {}: {}", failure.path, failure.message);
-        if (failure.referenced_value) {
-            OSTREL_LOG(error, log_target, {}, "Value in location path references is: {}", *failure.referenced_value);
-        }
-        co_return tl::unexpected(error::Error::JsonError{failure.display});
-    }
-    if (log::enabled(log::Level::trace, log_target)) {
-        OSTREL_LOG(trace, log_target, {}, "Parsed response body:\n{}", decoder.debug(*decoded));
-    }
-    co_return std::move(*decoded);
+    out = rest_detail::decode_reply<Reply>(decoder, *reply);
+    co_return out;
 }
 
 }  // namespace ostrel::api::async_client

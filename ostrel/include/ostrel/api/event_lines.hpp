@@ -12,6 +12,7 @@
 
 #include "ostrel/api/detail/http_client.hpp"
 #include "ostrel/io_error.hpp"
+#include "ostrel/json/json.hpp"
 #include "ostrel/log.hpp"
 
 namespace ostrel::api::async_client {
@@ -19,6 +20,9 @@ namespace ostrel::api::async_client {
 /// Lines of a reply body as they arrive: split at "\n", a "\r" before it dropped, a last line without "\n" kept.
 class EventLines {
 public:
+    /// One line, or the I/O error that stands in its place.
+    using Item = tl::expected<std::string, io::Error>;
+
     explicit EventLines(detail::ReplyStream reply);
 
     /// The reply's HTTP status.
@@ -26,9 +30,12 @@ public:
 
     /// The next line, an I/O error (transport failure: Other; not UTF-8: InvalidData, the line is skipped),
     /// or an empty optional when the body has ended. After a transport failure the stream ends.
-    [[nodiscard]] boost::asio::awaitable<std::optional<tl::expected<std::string, io::Error>>> next();
+    [[nodiscard]] boost::asio::awaitable<std::optional<Item>> next();
 
 private:
+    std::optional<Item> take_line();
+    std::optional<Item> absorb(tl::expected<std::optional<std::string>, detail::TransportError> chunk);
+
     detail::ReplyStream reply_;
     std::string buffer_;
     std::size_t scanned_ = 0;
@@ -43,6 +50,21 @@ concept LineDecoder = requires(const D& decoder, std::string_view line, const ty
     { decoder.debug(event) } -> std::convertible_to<std::string>;
 };
 
+/// Reads each line as one `Event` record with the JSON layer; a failure's text is the path, ": " and the reader's
+/// message (the path left out when empty).
+template <class E>
+struct JsonLineDecoder {
+    using Event = E;
+    [[nodiscard]] tl::expected<Event, std::string> decode(std::string_view line) const {
+        json::Result<Event> read = json::read_from_text<Event>(line, json::Paths::tracked);
+        if (!read) {
+            return tl::unexpected(read.error().to_string());
+        }
+        return std::move(*read);
+    }
+    [[nodiscard]] std::string debug(const Event& event) const { return json::diagnostic_pretty(event); }
+};
+
 /// The events of one stream; every line is decoded, a line that does not decode is an I/O error item.
 template <LineDecoder D>
 class EventStream {
@@ -55,27 +77,32 @@ public:
 
     /// The next event or I/O error; an empty optional when the instance ended the stream.
     [[nodiscard]] boost::asio::awaitable<std::optional<tl::expected<Event, io::Error>>> next() {
-        using Item = tl::expected<Event, io::Error>;
         std::optional<tl::expected<std::string, io::Error>> line = co_await lines_.next();
+        std::optional<tl::expected<Event, io::Error>> out = decode(std::move(line));
+        co_return out;
+    }
+
+private:
+    std::optional<tl::expected<Event, io::Error>> decode(std::optional<tl::expected<std::string, io::Error>> line) const {
+        using Item = tl::expected<Event, io::Error>;
         if (!line) {
-            co_return std::nullopt;
+            return std::nullopt;
         }
         if (!line->has_value()) {
-            co_return std::optional<Item>(tl::unexpected(std::move(*line).error()));
+            return Item(tl::unexpected(std::move(*line).error()));
         }
         const std::string& text = **line;
         OSTREL_LOG(trace, "ostrel::api::async_client", {}, "Icinga2 received raw event:\n{}", text);
         tl::expected<Event, std::string> event = decoder_.decode(text);
         if (!event) {
-            co_return std::optional<Item>(tl::unexpected(io::Error{io::ErrorKind::Other, std::move(event).error()}));
+            return Item(tl::unexpected(io::Error{io::ErrorKind::Other, std::move(event).error()}));
         }
         if (log::enabled(log::Level::trace, "ostrel::api::async_client")) {
             OSTREL_LOG(trace, "ostrel::api::async_client", {}, "Icinga2 received event:\n{}", decoder_.debug(*event));
         }
-        co_return std::optional<Item>(std::move(*event));
+        return Item(std::move(*event));
     }
 
-private:
     EventLines lines_;
     D decoder_;
 };

@@ -11,6 +11,7 @@
 #include <tl/expected.hpp>
 
 #include "ostrel/error.hpp"
+#include "ostrel/json/json.hpp"
 
 namespace ostrel::types::rest {
 
@@ -36,15 +37,16 @@ concept RestApiEndpoint = requires(const E& endpoint, const boost::urls::url_vie
     { endpoint.request_body() } -> std::same_as<error::Result<std::optional<RequestBody>>>;
 };
 
-/// Why a reply body did not decode.
+/// The body of a record: its compact JSON text and its multi-line debug form.
+template <class T>
+[[nodiscard]] RequestBody request_body_of(const T& record) {
+    return RequestBody{json::to_text(record), json::diagnostic_pretty(record)};
+}
+
+/// Why a reply body did not decode: the reader's error (with the path of the failing element), and the value
+/// that path leads to in the body as compact JSON, when the body is JSON and the path can be followed.
 struct DecodeFailure {
-    /// The path of the failing element in text form ("." for the root).
-    std::string path;
-    /// The reader's message.
-    std::string message;
-    /// The decoding error's display text, carried by `JsonError`.
-    std::string display;
-    /// The value the path leads to in the body, as compact JSON, when the body is JSON and the path can be followed.
+    json::Error error;
     std::optional<std::string> referenced_value;
 };
 
@@ -55,8 +57,26 @@ concept ReplyDecoder = requires(const D& decoder, std::string_view body, const R
     { decoder.debug(reply) } -> std::convertible_to<std::string>;
 };
 
-/// The decoder used when `rest` is given none; specialised for each reply record.
+/// The value at `path` in `body` as compact JSON: array indexes and object keys followed from the root; absent
+/// when the body is no JSON or a step does not fit (index past the end, missing key, other segment kinds).
+[[nodiscard]] std::optional<std::string> referenced_value(std::string_view body, const json::Path& path);
+
+/// Reads a reply record with the JSON layer, tracking the path of the element being read.
 template <class Reply>
-struct DefaultReplyDecoder;
+struct JsonReplyDecoder {
+    [[nodiscard]] tl::expected<Reply, DecodeFailure> decode(std::string_view body) const {
+        json::Result<Reply> read = json::read_from_text<Reply>(body, json::Paths::tracked);
+        if (read) {
+            return std::move(*read);
+        }
+        std::optional<std::string> referenced = referenced_value(body, read.error().path());
+        return tl::unexpected(DecodeFailure{std::move(read).error(), std::move(referenced)});
+    }
+    [[nodiscard]] std::string debug(const Reply& reply) const { return json::diagnostic_pretty(reply); }
+};
+
+/// The decoder `rest` uses when it is given none: the JSON layer's reader of the reply record.
+template <class Reply>
+struct DefaultReplyDecoder : JsonReplyDecoder<Reply> {};
 
 }  // namespace ostrel::types::rest

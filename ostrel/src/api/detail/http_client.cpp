@@ -689,21 +689,24 @@ tl::expected<std::shared_ptr<HttpClient>, std::string> HttpClient::create(
 }
 
 asio::awaitable<Exchange> HttpClient::perform(HttpRequest request) const {
-    const auto ex = co_await asio::this_coro::executor;
-    auto multi = impl_->multi_for(ex);
+    Exchange out;
+    const asio::any_io_executor ex = co_await asio::this_coro::executor;
+    std::shared_ptr<CurlMulti> multi = impl_->multi_for(ex);
     if (!multi) {
-        co_return Exchange{std::nullopt, {}, make_error(CURLE_FAILED_INIT, "cannot create the multi handle")};
+        out.error = make_error(CURLE_FAILED_INIT, "cannot create the multi handle");
+        co_return out;
     }
     auto transfer = std::make_shared<Transfer>(impl_, multi, false);
-    if (auto failed = transfer->start(std::move(request))) {
-        co_return Exchange{std::nullopt, {}, std::move(*failed)};
-    }
-    while (!transfer->done()) {
-        if (!co_await transfer->wait()) {
-            co_return Exchange{std::nullopt, {}, make_error(CURLE_ABORTED_BY_CALLBACK, "the request was cancelled")};
+    out.error = transfer->start(std::move(request));
+    while (!out.error && !transfer->done()) {
+        const bool woken = co_await transfer->wait();
+        if (!woken) {
+            out.error = make_error(CURLE_ABORTED_BY_CALLBACK, "the request was cancelled");
         }
     }
-    Exchange out;
+    if (out.error) {
+        co_return out;
+    }
     if (transfer->head_arrived()) {
         out.status = transfer->status();
     }
@@ -715,25 +718,30 @@ asio::awaitable<Exchange> HttpClient::perform(HttpRequest request) const {
 }
 
 asio::awaitable<tl::expected<ReplyStream, TransportError>> HttpClient::open(HttpRequest request) const {
-    const auto ex = co_await asio::this_coro::executor;
-    auto multi = impl_->multi_for(ex);
+    using Opened = tl::expected<ReplyStream, TransportError>;
+    const asio::any_io_executor ex = co_await asio::this_coro::executor;
+    std::shared_ptr<CurlMulti> multi = impl_->multi_for(ex);
     if (!multi) {
-        co_return tl::unexpected(make_error(CURLE_FAILED_INIT, "cannot create the multi handle"));
+        Opened failed = tl::unexpected(make_error(CURLE_FAILED_INIT, "cannot create the multi handle"));
+        co_return failed;
     }
     auto transfer = std::make_shared<Transfer>(impl_, multi, true);
-    if (auto failed = transfer->start(std::move(request))) {
-        co_return tl::unexpected(std::move(*failed));
-    }
-    while (!transfer->head_arrived() && !transfer->done()) {
-        if (!co_await transfer->wait()) {
-            co_return tl::unexpected(make_error(CURLE_ABORTED_BY_CALLBACK, "the request was cancelled"));
+    std::optional<TransportError> error = transfer->start(std::move(request));
+    while (!error && !transfer->head_arrived() && !transfer->done()) {
+        const bool woken = co_await transfer->wait();
+        if (!woken) {
+            error = make_error(CURLE_ABORTED_BY_CALLBACK, "the request was cancelled");
         }
     }
-    if (!transfer->head_arrived()) {
-        co_return tl::unexpected(transfer->failed() ? transfer->error()
-                                                    : make_error(CURLE_GOT_NOTHING, "no reply head"));
+    if (!error && !transfer->head_arrived()) {
+        error = transfer->failed() ? transfer->error() : make_error(CURLE_GOT_NOTHING, "no reply head");
     }
-    co_return ReplyStream(std::move(transfer));
+    if (error) {
+        Opened failed = tl::unexpected(std::move(*error));
+        co_return failed;
+    }
+    Opened opened{ReplyStream(std::move(transfer))};
+    co_return opened;
 }
 
 ReplyStream::ReplyStream(std::shared_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}
@@ -744,24 +752,27 @@ ReplyStream::~ReplyStream() = default;
 std::uint16_t ReplyStream::status() const noexcept { return transfer_ ? transfer_->status() : 0; }
 
 asio::awaitable<tl::expected<std::optional<std::string>, TransportError>> ReplyStream::read_some() {
-    if (!transfer_) {
-        co_return std::optional<std::string>();
-    }
-    for (;;) {
+    using Chunk = tl::expected<std::optional<std::string>, TransportError>;
+    Chunk out{std::optional<std::string>()};
+    while (transfer_) {
         if (transfer_->has_data()) {
-            co_return std::optional<std::string>(transfer_->take_data());
+            out = std::optional<std::string>(transfer_->take_data());
+            break;
         }
         if (transfer_->done()) {
             if (transfer_->failed() && !transfer_->error_reported) {
                 transfer_->error_reported = true;
-                co_return tl::unexpected(transfer_->error());
+                out = tl::unexpected(transfer_->error());
             }
-            co_return std::optional<std::string>();
+            break;
         }
-        if (!co_await transfer_->wait()) {
-            co_return tl::unexpected(make_error(CURLE_ABORTED_BY_CALLBACK, "reading was cancelled"));
+        const bool woken = co_await transfer_->wait();
+        if (!woken) {
+            out = tl::unexpected(make_error(CURLE_ABORTED_BY_CALLBACK, "reading was cancelled"));
+            break;
         }
     }
+    co_return out;
 }
 
 }  // namespace ostrel::api::detail

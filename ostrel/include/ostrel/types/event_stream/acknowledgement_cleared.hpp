@@ -1,0 +1,73 @@
+// The event of an acknowledgement being removed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <tl/expected.hpp>
+
+#include "ostrel/json/json.hpp"
+#include "ostrel/types/enums/acknowledgement_type.hpp"
+#include "ostrel/types/enums/host_or_service_state.hpp"
+#include "ostrel/types/enums/state_type.hpp"
+#include "ostrel/types/names.hpp"
+#include "ostrel/wire.hpp"
+
+namespace ostrel::types::event_stream::acknowledgement_cleared {
+
+/// A cleared acknowledgement as it travels: the state as a bare number, a host state without `service`, a
+/// service state with it.
+struct IcingaEventAcknowledgementClearedNumericState {
+    wire::Timestamp timestamp{};
+    names::IcingaHostName host;
+    std::optional<names::IcingaServiceName> service;
+    std::uint64_t state = 0;
+    enums::state_type::IcingaStateType state_type{};
+    enums::acknowledgement_type::IcingaAcknowledgementType acknowledgement_type{};
+
+    friend bool operator==(const IcingaEventAcknowledgementClearedNumericState&,
+                           const IcingaEventAcknowledgementClearedNumericState&) = default;
+
+    static constexpr auto json_record() {
+        using R = IcingaEventAcknowledgementClearedNumericState;
+        return json::record("IcingaEventAcknowledgementClearedNumericState",
+                            json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
+                            json::field<&R::host>("host"), json::field<&R::service>("service"),
+                            json::field<&R::state>("state"), json::field<&R::state_type>("state_type"),
+                            json::field<&R::acknowledgement_type>("acknowledgement_type"));
+    }
+};
+
+/// The acknowledgement of a host or service problem was removed; `service` is none for a host.
+struct IcingaEventAcknowledgementCleared {
+    wire::Timestamp timestamp{};
+    names::IcingaHostName host;
+    std::optional<names::IcingaServiceName> service;
+    enums::host_or_service_state::IcingaHostOrServiceState state;
+    enums::state_type::IcingaStateType state_type{};
+    enums::acknowledgement_type::IcingaAcknowledgementType acknowledgement_type{};
+
+    friend bool operator==(const IcingaEventAcknowledgementCleared&,
+                           const IcingaEventAcknowledgementCleared&) = default;
+
+    /// The fields in declaration order; events are read and written through the numeric form.
+    static constexpr auto json_record() {
+        using R = IcingaEventAcknowledgementCleared;
+        return json::record(
+            "IcingaEventAcknowledgementCleared", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
+            json::field<&R::host>("host"), json::field<&R::service>("service"), json::field<&R::state>("state"),
+            json::field<&R::state_type>("state_type"), json::field<&R::acknowledgement_type>("acknowledgement_type"));
+    }
+};
+
+/// The record with its state number read as a host state (no service) or a service state; fails for a
+/// number that is neither.
+[[nodiscard]] tl::expected<IcingaEventAcknowledgementCleared,
+                           enums::host_or_service_state::NumericToHostOrServiceStateError>
+from_numeric_state(IcingaEventAcknowledgementClearedNumericState wire);
+
+/// The record with its state as the state's number.
+[[nodiscard]] IcingaEventAcknowledgementClearedNumericState to_numeric_state(
+    const IcingaEventAcknowledgementCleared& event);
+
+}  // namespace ostrel::types::event_stream::acknowledgement_cleared

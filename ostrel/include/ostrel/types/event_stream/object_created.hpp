@@ -1,0 +1,27 @@
+// The event of a configuration object being created.
+#pragma once
+
+#include <string>
+
+#include "ostrel/json/json.hpp"
+#include "ostrel/types/enums/object_type.hpp"
+#include "ostrel/wire.hpp"
+
+namespace ostrel::types::event_stream::object_created {
+
+/// A configuration object was created. The object type travels as "object_type", as "type" is the event's tag.
+struct IcingaEventObjectCreated {
+    wire::Timestamp timestamp{};
+    enums::object_type::IcingaObjectType object_type{};
+    std::string object_name;
+
+    friend bool operator==(const IcingaEventObjectCreated&, const IcingaEventObjectCreated&) = default;
+
+    static constexpr auto json_record() {
+        using R = IcingaEventObjectCreated;
+        return json::record("IcingaEventObjectCreated", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
+                            json::field<&R::object_type>("object_type"), json::field<&R::object_name>("object_name"));
+    }
+};
+
+}  // namespace ostrel::types::event_stream::object_created

@@ -1,0 +1,251 @@
+// Ordered joins, timer races and stream merging, on stand-in operations and on real event streams.
+#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "ostrel/api/async_client.hpp"
+#include "ostrel/async/join_all.hpp"
+#include "ostrel/async/merge.hpp"
+#include "ostrel/async/timeout.hpp"
+#include "support/pki.hpp"
+#include "support/run.hpp"
+#include "support/test_server.hpp"
+
+namespace {
+
+namespace asio = boost::asio;
+using namespace std::chrono_literals;
+
+struct Flight {
+    int now = 0;
+    int most = 0;
+};
+
+/// Waits `delay`, counting how many such operations are in flight at once; gives `value`.
+asio::awaitable<std::string> delayed(std::string value, std::chrono::milliseconds delay, Flight* flight) {
+    flight->most = std::max(flight->most, ++flight->now);
+    asio::steady_timer timer(co_await asio::this_coro::executor, delay);
+    co_await timer.async_wait(asio::use_awaitable);
+    --flight->now;
+    co_return value;
+}
+
+asio::awaitable<std::vector<std::string>> join_three(Flight* flight) {
+    std::vector<asio::awaitable<std::string>> operations;
+    operations.push_back(delayed("slow", 60ms, flight));
+    operations.push_back(delayed("fast", 1ms, flight));
+    operations.push_back(delayed("middle", 30ms, flight));
+    std::vector<std::string> out = co_await ostrel::async::join_all(std::move(operations));
+    co_return out;
+}
+
+asio::awaitable<std::vector<std::string>> join_none() {
+    std::vector<asio::awaitable<std::string>> operations;
+    std::vector<std::string> out = co_await ostrel::async::join_all(std::move(operations));
+    co_return out;
+}
+
+TEST(JoinAll, ResultsInInputOrderWhileAllRunAtOnce) {
+    asio::io_context ctx;
+    Flight flight;
+    EXPECT_EQ(ostrel::test::run(ctx, join_three(&flight)), (std::vector<std::string>{"slow", "fast", "middle"}));
+    EXPECT_EQ(flight.most, 3);
+    EXPECT_TRUE(ostrel::test::run(ctx, join_none()).empty());
+}
+
+/// Waits for a long time unless cancelled; records how it ended.
+asio::awaitable<int> long_wait(std::string* ended) {
+    asio::steady_timer timer(co_await asio::this_coro::executor, 1h);
+    boost::system::error_code ec;
+    co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    *ended = ec == asio::error::operation_aborted ? "cancelled" : "expired";
+    co_return 1;
+}
+
+asio::awaitable<std::pair<std::optional<std::string>, std::optional<int>>> race(Flight* flight, std::string* ended) {
+    std::optional<std::string> quick = co_await ostrel::async::with_timeout(delayed("done", 1ms, flight), 10s);
+    std::optional<int> slow = co_await ostrel::async::with_timeout(long_wait(ended), 20ms);
+    co_return std::pair(quick, slow);
+}
+
+TEST(WithTimeout, ValueOrCancelledLoser) {
+    asio::io_context ctx;
+    Flight flight;
+    std::string ended;
+    const auto [quick, slow] = ostrel::test::run(ctx, race(&flight, &ended));
+    EXPECT_EQ(quick, "done");
+    EXPECT_FALSE(slow.has_value());
+    EXPECT_EQ(ended, "cancelled");  // the loser had finished when the race returned
+}
+
+/// A stand-in stream: its items with a delay before each.
+struct Ticker {
+    std::vector<std::string> items;
+    std::chrono::milliseconds delay;
+    std::size_t at = 0;
+
+    asio::awaitable<std::optional<std::string>> next() {
+        std::optional<std::string> out;
+        if (at < items.size()) {
+            asio::steady_timer timer(co_await asio::this_coro::executor, delay);
+            co_await timer.async_wait(asio::use_awaitable);
+            out = items[at++];
+        }
+        co_return out;
+    }
+};
+
+// Built outside the coroutines: GCC 12 mishandles braced temporaries inside coroutine bodies.
+std::vector<Ticker> three_tickers() {
+    std::vector<Ticker> out;
+    out.push_back(Ticker{{"a1", "a2", "a3"}, 20ms});
+    out.push_back(Ticker{{}, 1ms});
+    out.push_back(Ticker{{"c1", "c2"}, 1ms});
+    return out;
+}
+
+std::vector<Ticker> quick_and_hour() {
+    std::vector<Ticker> out;
+    out.push_back(Ticker{{"x", "y"}, 1ms});
+    out.push_back(Ticker{{"never"}, std::chrono::milliseconds(1h)});
+    return out;
+}
+
+asio::awaitable<std::vector<std::string>> merge_tickers() {
+    ostrel::async::Merge<std::string> merge(co_await asio::this_coro::executor, 2);
+    std::vector<Ticker> tickers = three_tickers();
+    for (auto& ticker : tickers) {
+        merge.add(std::move(ticker));
+    }
+    std::vector<std::string> out;
+    for (;;) {
+        auto item = co_await merge.next();
+        if (!item) {
+            break;
+        }
+        out.push_back(std::to_string(item->first) + ":" + item->second);
+    }
+    co_return out;
+}
+
+TEST(Merge, ArrivalOrderEachStreamInOrder) {
+    asio::io_context ctx;
+    const auto items = ostrel::test::run(ctx, merge_tickers());
+    EXPECT_EQ(items, (std::vector<std::string>{"2:c1", "2:c2", "0:a1", "0:a2", "0:a3"}));
+}
+
+asio::awaitable<std::size_t> drop_early(bool* ended) {
+    {
+        ostrel::async::Merge<std::string> merge(co_await asio::this_coro::executor);
+        std::vector<Ticker> tickers = quick_and_hour();
+        for (auto& ticker : tickers) {
+            merge.add(std::move(ticker));
+        }
+        auto first = co_await merge.next();
+        *ended = first.has_value();
+    }  // the hour-long stream is cancelled here
+    co_return 0;
+}
+
+TEST(Merge, DroppingTheMergeCancelsItsStreams) {
+    asio::io_context ctx;
+    bool got_first = false;
+    ostrel::test::run(ctx, drop_early(&got_first));  // returns: nothing waits for the hour any more
+    EXPECT_TRUE(got_first);
+}
+
+// --- real event streams -------------------------------------------------------------------------------------
+
+struct Line {
+    using Event = std::string;
+    [[nodiscard]] tl::expected<std::string, std::string> decode(std::string_view line) const {
+        return std::string(line);
+    }
+    [[nodiscard]] std::string debug(const std::string& e) const { return e; }
+};
+using Events = ostrel::api::async_client::EventStream<Line>;
+using Item = tl::expected<std::string, ostrel::io::Error>;
+
+ostrel::api::async_client::Icinga2Async client_for(const ostrel::test::TestServer& server) {
+    auto built = ostrel::api::async_client::Icinga2Async::from_parts_with_timeouts(
+        server.url(), ostrel::test::pki().ca_cert, ostrel::config::Icinga2Auth::Basic{"u", "p"}, {},
+        [](std::string_view) { return std::nullopt; });
+    if (!built) {
+        std::abort();
+    }
+    return std::move(*built);
+}
+
+asio::awaitable<std::vector<std::string>> watch(const ostrel::api::async_client::Icinga2Async& first,
+                                                const ostrel::api::async_client::Icinga2Async& second,
+                                                std::shared_ptr<ostrel::test::Feed> first_feed,
+                                                std::shared_ptr<ostrel::test::Feed> second_feed) {
+    std::vector<std::string> out;
+    ostrel::async::Merge<Item> merge(co_await asio::this_coro::executor);
+    std::vector<std::string> types{"StateChange"};
+    std::string queue("q");
+    ostrel::error::Result<Events> a = co_await first.event_stream_with(Line{}, types, queue, std::nullopt);
+    if (!a) {
+        co_return out;
+    }
+    merge.add(std::move(*a));
+    // Events of the first instance arrive while the second stream is being opened.
+    const std::string a1 = "a1\n";
+    const std::string a2 = "a2\n";
+    first_feed->push(a1);
+    first_feed->push(a2);
+    first_feed->close();
+    ostrel::error::Result<Events> b = co_await second.event_stream_with(Line{}, types, queue, std::nullopt);
+    if (!b) {
+        co_return out;
+    }
+    merge.add(std::move(*b));
+    const std::string b1 = "b1\n";
+    second_feed->push(b1);
+    second_feed->close();
+    for (;;) {
+        auto item = co_await merge.next();
+        if (!item) {
+            break;
+        }
+        out.push_back(std::to_string(item->first) + ":" + (item->second ? *item->second : item->second.error().message));
+    }
+    co_return out;
+}
+
+TEST(Merge, NothingIsLostWhileLaterStreamsOpen) {
+    ostrel::test::TestServer one;
+    ostrel::test::TestServer two;
+    auto feed_one = std::make_shared<ostrel::test::Feed>();
+    auto feed_two = std::make_shared<ostrel::test::Feed>();
+    one.handle([&](const auto&) {
+        ostrel::test::Response r;
+        r.feed = feed_one;
+        return r;
+    });
+    two.handle([&](const auto&) {
+        ostrel::test::Response r;
+        r.feed = feed_two;
+        return r;
+    });
+    const auto first = client_for(one);
+    const auto second = client_for(two);
+    asio::io_context ctx;
+    auto items = ostrel::test::run(ctx, watch(first, second, feed_one, feed_two));
+    ASSERT_EQ(items.size(), 3U);
+    // Each stream keeps its order; together they are all there.
+    std::vector<std::string> from_first;
+    for (const auto& i : items) {
+        if (i.starts_with("0:")) {
+            from_first.push_back(i);
+        }
+    }
+    EXPECT_EQ(from_first, (std::vector<std::string>{"0:a1", "0:a2"}));
+    EXPECT_NE(std::find(items.begin(), items.end(), "1:b1"), items.end());
+}
+
+}  // namespace
