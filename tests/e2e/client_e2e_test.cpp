@@ -383,10 +383,10 @@ first_heartbeat(Stream& stream) {
 asio::awaitable<tl::expected<ostrel::types::event_stream::check_result::IcingaEventCheckResult, std::string>>
 watch_heartbeat(const Icinga2Async& client, ProcessCheckResult trigger) {
     using Out = tl::expected<ostrel::types::event_stream::check_result::IcingaEventCheckResult, std::string>;
-    std::vector<std::string> kinds;
-    kinds.emplace_back("CheckResult");
+    std::vector<ostrel::types::enums::event_stream_type::IcingaEventStreamType> kinds;
+    kinds.push_back(ostrel::types::enums::event_stream_type::IcingaEventStreamType::CheckResult);
     std::string queue = "quorvix-e2e-" + std::to_string(::getpid());
-    auto opened = co_await client.event_stream_with(EventDecoder{}, std::move(kinds), std::move(queue), std::nullopt);
+    auto opened = co_await client.event_stream_with(EventDecoder{}, kinds, std::move(queue), std::nullopt);
     if (!opened) {
         co_return Out(tl::unexpected(opened.error().message()));
     }

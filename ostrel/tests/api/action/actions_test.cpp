@@ -449,7 +449,8 @@ TEST(ActionBuilders, AcceptedFilterTypesPerAction) {
 TEST(ActionBuilders, FilterTypeIsCheckedBeforeRequiredFields) {
     const auto built = RemoveAcknowledgement::builder().filter(filter_of(IcingaObjectType::Downtime)).build();
     ASSERT_FALSE(built.has_value());
-    EXPECT_EQ(built.error(), (ostrel::error::Error::FilterObjectTypeMismatch{{"Host", "Service"}, "Downtime"}));
+    EXPECT_EQ(built.error(), (ostrel::error::Error::FilterObjectTypeMismatch{
+                                  {IcingaObjectType::Host, IcingaObjectType::Service}, IcingaObjectType::Downtime}));
 }
 
 struct UrlCase {

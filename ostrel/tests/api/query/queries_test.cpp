@@ -58,7 +58,8 @@ TEST(QueryBuilders, EachQueryAcceptsOnlyItsOwnObjectType) {
     }
     const auto mismatch = ListServices::builder().filter(filter_of(IcingaObjectType::Host)).build();
     ASSERT_FALSE(mismatch.has_value());
-    EXPECT_EQ(mismatch.error(), (ostrel::error::Error::FilterObjectTypeMismatch{{"Service"}, "Host"}));
+    EXPECT_EQ(mismatch.error(),
+              (ostrel::error::Error::FilterObjectTypeMismatch{{IcingaObjectType::Service}, IcingaObjectType::Host}));
 }
 
 TEST(QueryBuilders, NothingIsRequired) {

@@ -7,7 +7,6 @@
 #include <boost/url/url_view.hpp>
 
 #include "ostrel/api/detail/request_body.hpp"
-#include "ostrel/api/reply_decoders.hpp"
 #include "ostrel/error.hpp"
 #include "ostrel/types/action.hpp"
 #include "ostrel/types/query.hpp"

@@ -11,7 +11,6 @@
 #include <tl/expected.hpp>
 
 #include "ostrel/error.hpp"
-#include "ostrel/json/enum.hpp"
 #include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/filter.hpp"
 
@@ -69,13 +68,8 @@ struct RequiredField {
             return {};
         }
     }
-    std::vector<std::string> names;
-    names.reserve(accepted.size());
-    for (const auto type : accepted) {
-        names.emplace_back(json::enum_name(type));
-    }
-    return tl::unexpected(
-        error::Error::FilterObjectTypeMismatch{std::move(names), std::string(json::enum_name(set->object_type))});
+    return tl::unexpected(error::Error::FilterObjectTypeMismatch{
+        std::vector<types::enums::object_type::IcingaObjectType>(accepted), set->object_type});
 }
 
 }  // namespace ostrel::api::detail

@@ -10,7 +10,6 @@
 #include <boost/url/url_view.hpp>
 
 #include "ostrel/api/detail/request_body.hpp"
-#include "ostrel/api/reply_decoders.hpp"
 #include "ostrel/error.hpp"
 #include "ostrel/types/filter.hpp"
 #include "ostrel/types/join_types.hpp"

@@ -1,20 +1,20 @@
-// Following a decoding failure's path through the reply body, and the failure record handed to the executor.
-#include "ostrel/api/reply_decoder.hpp"
-
+// The reply decoder of the query and action replies: the failure it reports and the walk of its path through
+// the body for the diagnostic record.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "ostrel/api/reply_decoders.hpp"
 #include "ostrel/types/action.hpp"
+#include "ostrel/types/query.hpp"
+#include "ostrel/types/rest.hpp"
 
 namespace {
 
-using ostrel::api::reply_decoder::value_at_path;
 using ostrel::json::Path;
 using ostrel::json::PathSegment;
+using ostrel::types::rest::referenced_value;
 
 struct WalkCase {
     std::string body;
@@ -22,7 +22,7 @@ struct WalkCase {
     std::optional<std::string> expected;
 };
 
-TEST(ValueAtPath, FollowsIndexesIntoArraysAndKeysIntoObjectsOnly) {
+TEST(ReplyPathWalk, FollowsIndexesIntoArraysAndKeysIntoObjectsOnly) {
     const std::string three = R"({"results":[{"a":1},{"a":[true,null]},{"a":"x"}],"z":{}})";
     const std::vector<WalkCase> cases = {
         {three, {}, three},
@@ -39,23 +39,21 @@ TEST(ValueAtPath, FollowsIndexesIntoArraysAndKeysIntoObjectsOnly) {
         {R"({"results":[1,2)", {PathSegment::key("results")}, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(value_at_path(c.body, Path(c.path)), c.expected) << c.body << " at " << Path(c.path).to_string();
+        EXPECT_EQ(referenced_value(c.body, Path(c.path)), c.expected) << c.body << " at " << Path(c.path).to_string();
     }
 }
 
-TEST(DefaultReplyDecoder, FailureCarriesPathMessageAndDisplay) {
+TEST(ReplyPathWalk, StatusReplyFailureCarriesPathAndReferencedValue) {
     using Reply = ostrel::types::query::ResultsWrapper<ostrel::types::action::StatusResponse>;
     const ostrel::types::rest::DefaultReplyDecoder<Reply> decoder;
     const auto failed = decoder.decode(R"({"results":[{"code":200}]})");
     ASSERT_FALSE(failed.has_value());
-    EXPECT_EQ(failed.error().path, "results[0]");
-    EXPECT_EQ(failed.error().message, "missing field `status` at line 1 column 24");
-    EXPECT_EQ(failed.error().display, "results[0]: missing field `status` at line 1 column 24");
+    EXPECT_EQ(failed.error().error.to_string(), "results[0]: missing field `status` at line 1 column 24");
     EXPECT_EQ(failed.error().referenced_value, R"({"code":200})");
 
     const auto not_json = decoder.decode("Unauthorized");
     ASSERT_FALSE(not_json.has_value());
-    EXPECT_EQ(not_json.error().path, ".");
+    EXPECT_EQ(not_json.error().error.path().to_string(), ".");
     EXPECT_FALSE(not_json.error().referenced_value.has_value());
 
     const auto ok = decoder.decode(R"({"results":[{"code":409,"status":"No problem"}]} trailing)");
