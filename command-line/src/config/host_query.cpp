@@ -42,7 +42,7 @@ boost::asio::awaitable<error::Result<std::vector<std::string>>> host_names(const
     }
     auto reply = ostrel::json::read_from_text<HostResults>(*body);
     if (!reply) {
-        co_return icinga(ostrel::error::Error::JsonError{reply.error().to_string()});
+        co_return icinga(ostrel::error::Error::JsonError{std::move(reply).error()});
     }
     std::vector<std::string> names;
     names.reserve(reply->results.size());
