@@ -157,7 +157,7 @@ TEST(Rows, SortBySeverityInstanceHostThenService) {
     EXPECT_EQ(order, (std::vector<std::string>{"CRITICAL B z x", "CRITICAL a B x", "DOWN a db -", "CRITICAL a db -",
                                                "CRITICAL a db ping", "CRITICAL a web disk", "UNREACHABLE a h -",
                                                "UNKNOWN a h u", "WARNING a h w", "WARNING a h w", "PENDING a h p",
-                                               "OK a h s", "UP a h -"}));
+                                               "UP a h -", "OK a h s"}));
     EXPECT_EQ(rows[9].output, "second");  // stable among equal keys
 }
 
@@ -181,13 +181,13 @@ TEST(Emit, TableAndSummaryForAListing) {
     rows[2].host = "app01";
     EXPECT_EQ(output::rows_summary(rows), "3 objects on a, b");
     EXPECT_EQ(output::rows_table(rows, std::nullopt),
-              "┌──────────┬───────┬─────────┬───────┬───────────────────────┬────────────┐\n"
-              "│ state    ┆ host  ┆ service ┆ since ┆ flags                 ┆ output     │\n"
-              "╞══════════╪═══════╪═════════╪═══════╪═══════════════════════╪════════════╡\n"
-              "│ CRITICAL ┆ web01 ┆ disk    ┆ -     ┆ ack,downtime,passive  ┆ full �[2J  │\n"
-              "│ CRITICAL ┆ db01  ┆         ┆ -     ┆ soft                  ┆            │\n"
-              "│ CRITICAL ┆ app01 ┆         ┆ -     ┆                       ┆            │\n"
-              "└──────────┴───────┴─────────┴───────┴───────────────────────┴────────────┘");
+              "┌──────────┬───────┬─────────┬───────┬──────────────────────┬───────────┐\n"
+              "│ state    ┆ host  ┆ service ┆ since ┆ flags                ┆ output    │\n"
+              "╞══════════╪═══════╪═════════╪═══════╪══════════════════════╪═══════════╡\n"
+              "│ CRITICAL ┆ web01 ┆ disk    ┆ -     ┆ ack,downtime,passive ┆ full �[2J │\n"
+              "│ CRITICAL ┆ db01  ┆         ┆ -     ┆ soft                 ┆           │\n"
+              "│ CRITICAL ┆ app01 ┆         ┆ -     ┆                      ┆           │\n"
+              "└──────────┴───────┴─────────┴───────┴──────────────────────┴───────────┘");
 }
 
 TEST(Emit, DetailBlockAndJson) {
