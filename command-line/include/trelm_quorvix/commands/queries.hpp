@@ -38,7 +38,9 @@ downtimes(config::Connection connection, ostrel::types::filter::IcingaFilter fil
 
 /// Runs `query` for every connection at once and concatenates their rows in connection order. With one
 /// connection its error is the result; with several, a failing instance is logged as a warning
-/// "Icinga instance {}: {}" and left out (the warnings come after all have answered, in connection order).
+/// "Icinga instance {}: {}" and left out (the warnings come after all have answered, in connection order),
+/// but when every one of several instances fails the result is NotFound "no Icinga instance could be
+/// queried": an outage must not look like an empty listing.
 template <class Row>
 boost::asio::awaitable<error::Result<std::vector<Row>>> query_all(
     const std::vector<config::Connection>& connections,
@@ -51,8 +53,10 @@ boost::asio::awaitable<error::Result<std::vector<Row>>> query_all(
     std::vector<error::Result<std::vector<Row>>> outcomes = co_await ostrel::async::join_all(std::move(operations));
     const bool single = connections.size() == 1;
     std::vector<Row> rows;
+    std::size_t answered = 0;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         if (outcomes[i]) {
+            ++answered;
             for (Row& row : *outcomes[i]) {
                 rows.push_back(std::move(row));
             }
@@ -63,6 +67,11 @@ boost::asio::awaitable<error::Result<std::vector<Row>>> query_all(
             co_return failed;
         }
         OSTREL_LOG(warn, log_target, {}, "Icinga instance {}: {}", connections[i].name(), outcomes[i].error().message());
+    }
+    if (answered == 0 && !outcomes.empty()) {
+        error::Result<std::vector<Row>> none =
+            tl::unexpected(error::Error(error::Error::NotFound{"no Icinga instance could be queried"}));
+        co_return none;
     }
     co_return rows;
 }
