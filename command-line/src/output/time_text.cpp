@@ -27,6 +27,14 @@ std::string civil_text(std::int64_t seconds, char separator) {
 
 std::string rfc3339_text(timespec::Instant instant) { return civil_text(instant.seconds, 'T') + "Z"; }
 
+std::optional<std::string> rfc3339(const std::optional<ostrel::wire::Timestamp>& timestamp) {
+    if (!timestamp) {
+        return std::nullopt;
+    }
+    // Every object-model timestamp lies in the instant range; the sub-second part is dropped.
+    return rfc3339_text(timespec::Instant{timestamp->seconds(), 0});
+}
+
 std::string relative(timespec::Instant instant, timespec::Instant now) {
     // Both lie within the years -9999 to 9999, so the difference in seconds fits in 64 bits.
     std::int64_t seconds = instant.seconds - now.seconds;

@@ -5,6 +5,7 @@
 #include "trelm_quorvix/program/command_line.hpp"
 
 #include "trelm_quorvix/cli/terminal.hpp"
+#include "trelm_quorvix/commands/dispatch.hpp"
 #include "trelm_quorvix/logging/destination.hpp"
 #include "trelm_quorvix/program/entry.hpp"
 
@@ -29,9 +30,8 @@ cli::Options parse_command_line(const std::vector<std::string>& args, const cli:
     return std::move(*outcome);
 }
 
-boost::asio::awaitable<error::Result<void>> run_command(cli::Options) {
-    // The command bodies are not part of this build yet; refusing is the only honest result.
-    co_return tl::unexpected(error::Error(error::Error::NotFound{"commands are not implemented in this build yet"}));
+boost::asio::awaitable<error::Result<void>> run_command(cli::Options options) {
+    co_return co_await commands::dispatch(std::move(options));
 }
 
 }  // namespace trelm_quorvix::program

@@ -12,6 +12,7 @@
 
 #include <fstream>
 
+#include "async_run.hpp"
 #include "log_capture.hpp"
 #include "temp_dir.hpp"
 
@@ -24,25 +25,7 @@ using trelm_quorvix::error::Error;
 using trelm_quorvix::testing::LogCapture;
 using trelm_quorvix::testing::TempDir;
 
-// Results need not be default-constructible to cross co_spawn this way.
-template <class T>
-asio::awaitable<std::optional<T>> optional_of(asio::awaitable<T> operation) {
-    co_return co_await std::move(operation);
-}
-
-template <class T>
-T run(asio::awaitable<T> operation) {
-    asio::io_context io;
-    std::optional<T> out;
-    asio::co_spawn(io, optional_of(std::move(operation)), [&](std::exception_ptr e, std::optional<T> value) {
-        if (e) {
-            std::rethrow_exception(e);
-        }
-        out = std::move(value);
-    });
-    io.run();
-    return std::move(out).value();
-}
+using trelm_quorvix::testing::run;
 
 std::string data(std::string_view name) { return std::string(QUORVIX_TEST_DATA_DIR) + "/" + std::string(name); }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 
+#include "async_run.hpp"
 #include "temp_dir.hpp"
 #include "trelm_quorvix/config/master_cache.hpp"
 
@@ -23,24 +24,7 @@ namespace cfg = trelm_quorvix::config;
 using namespace std::chrono_literals;
 using trelm_quorvix::testing::TempDir;
 
-template <class T>
-asio::awaitable<std::optional<T>> optional_of(asio::awaitable<T> operation) {
-    co_return co_await std::move(operation);
-}
-
-template <class T>
-T run(asio::awaitable<T> operation) {
-    asio::io_context io;
-    std::optional<T> out;
-    asio::co_spawn(io, optional_of(std::move(operation)), [&](std::exception_ptr e, std::optional<T> value) {
-        if (e) {
-            std::rethrow_exception(e);
-        }
-        out = std::move(value);
-    });
-    io.run();
-    return std::move(out).value();
-}
+using trelm_quorvix::testing::run;
 
 // The server's env file as a map, or nothing when no server is given.
 std::optional<std::map<std::string, std::string>> server() {

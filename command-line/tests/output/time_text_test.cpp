@@ -39,13 +39,10 @@ TEST(TimeText, RelativeRoundsToMinutes) {
 }
 
 TEST(TimeText, RowTimesAreWholeSecondsInUtc) {
-    struct Stamp {
-        std::int64_t seconds;
-        std::uint32_t nanoseconds;
-    };
-    EXPECT_EQ(output::rfc3339(std::optional<Stamp>(Stamp{1'700'000'000, 999'999'999})), "2023-11-14T22:13:20Z");
-    EXPECT_EQ(output::rfc3339(std::optional<Stamp>(Stamp{-1, 500'000'000})), "1969-12-31T23:59:59Z");
-    EXPECT_EQ(output::rfc3339(std::optional<Stamp>()), std::nullopt);
+    using ostrel::wire::Timestamp;
+    EXPECT_EQ(output::rfc3339(Timestamp::from_parts(1'700'000'000, 999'999'999)), "2023-11-14T22:13:20Z");
+    EXPECT_EQ(output::rfc3339(Timestamp::from_parts(-1, 500'000'000)), "1969-12-31T23:59:59Z");
+    EXPECT_EQ(output::rfc3339(std::nullopt), std::nullopt);
 }
 
 TEST(TimeText, AgeAndHumanTime) {

@@ -80,29 +80,33 @@ TEST(ProgramExit, MalformedLogFilterEndsStartUpBeforeTheCommandLine) {
 }
 
 TEST(ProgramExit, FailingCommandLogsAndPrintsItsErrorOnStandardError) {
-    const auto r = quorvix({"problem", "list"}, {{"NO_COLOR", "1"}});
+    const TempDir empty;
+    const auto r = quorvix({"problem", "list"}, {{"NO_COLOR", "1"}, {"TRELM_QUORVIX_CONFIG_DIR", empty.path().string()}});
     EXPECT_EQ(r.status, 1);
     // Standard output carries results only; the console log record goes to standard error too.
     EXPECT_EQ(r.out, "");
     EXPECT_THAT(r.err, testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{6}Z "
-                                             "ERROR quorvix: commands are not implemented in this build yet\n"
-                                             "commands are not implemented in this build yet\n"));
+                                             "ERROR quorvix: no Icinga instances configured in .*\n"
+                                             "no Icinga instances configured in .*\n"));
 }
 
 TEST(ProgramExit, ConsoleAtDebugShowsTheOptionsInsideTheSpan) {
-    const auto r = quorvix({"problem", "list"}, {{"NO_COLOR", "1"}, {"TRELM_QUORVIX_CONSOLE_LOG", "debug"}});
+    const TempDir empty;
+    const auto r = quorvix({"problem", "list"}, {{"NO_COLOR", "1"}, {"TRELM_QUORVIX_CONSOLE_LOG", "debug"},
+                                                 {"TRELM_QUORVIX_CONFIG_DIR", empty.path().string()}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(contains(r.err, " DEBUG do_stuff: quorvix: Options {\n")) << r.err;
     // The error record comes after the span was left; "Exiting" belongs to success only.
-    EXPECT_TRUE(contains(r.err, " ERROR quorvix: commands are not implemented")) << r.err;
+    EXPECT_TRUE(contains(r.err, " ERROR quorvix: no Icinga instances configured in ")) << r.err;
     EXPECT_FALSE(contains(r.err, "Exiting")) << r.err;
 }
 
 TEST(ProgramExit, LogFileInMissingDirectoryIsAppendedOnEveryRun) {
     const TempDir dir;
     const auto log_dir = dir.path() / "state" / "logs";
-    const Env env{{"TRELM_QUORVIX_LOG_DIR", log_dir.string()}};
+    const TempDir empty;
+    const Env env{{"TRELM_QUORVIX_LOG_DIR", log_dir.string()}, {"TRELM_QUORVIX_CONFIG_DIR", empty.path().string()}};
     EXPECT_EQ(quorvix({"problem", "list"}, env).status, 1);
     EXPECT_EQ(quorvix({"host", "list"}, env).status, 1);
     const auto path = log_dir / "trelm_quorvix.log";
@@ -110,8 +114,8 @@ TEST(ProgramExit, LogFileInMissingDirectoryIsAppendedOnEveryRun) {
     // Colour codes in the file too, since NO_COLOR is unset; the default file filter admits debug.
     EXPECT_TRUE(contains(text, "\x1b[34mDEBUG\x1b[0m")) << text;
     std::size_t runs = 0;
-    for (auto pos = text.find("commands are not implemented"); pos != std::string::npos;
-         pos = text.find("commands are not implemented", pos + 1)) {
+    for (auto pos = text.find("no Icinga instances configured in"); pos != std::string::npos;
+         pos = text.find("no Icinga instances configured in", pos + 1)) {
         ++runs;
     }
     EXPECT_EQ(runs, 2U) << text;

@@ -1,6 +1,7 @@
 // Times as output text: RFC 3339 in UTC for result rows, local wall-clock times and relative ages for people.
 #pragma once
 
+#include "ostrel/wire/timestamp.hpp"
 #include "trelm_quorvix/timespec.hpp"
 
 #include <optional>
@@ -12,19 +13,8 @@ namespace trelm_quorvix::output {
 /// "YYYY-MM-DDTHH:MM:SSZ" of an instant, the sub-second part dropped.
 [[nodiscard]] std::string rfc3339_text(timespec::Instant instant);
 
-/// The RFC 3339 text of an object-model date-time (any type with `seconds` and `nanoseconds`), whole
-/// seconds in UTC; nothing when there is no date-time or it lies outside the representable range.
-template <class DateTime>
-[[nodiscard]] std::optional<std::string> rfc3339(const std::optional<DateTime>& date_time) {
-    if (!date_time) {
-        return std::nullopt;
-    }
-    const auto instant = timespec::from_offset_date_time(*date_time);
-    if (!instant) {
-        return std::nullopt;
-    }
-    return rfc3339_text(*instant);
-}
+/// The RFC 3339 text of an object-model timestamp, whole seconds in UTC; nothing when there is none.
+[[nodiscard]] std::optional<std::string> rfc3339(const std::optional<ostrel::wire::Timestamp>& timestamp);
 
 /// How far `instant` lies from `now`, rounded to minutes: "in 2d 3h", "45m ago", "<1m ago", "in <1m".
 [[nodiscard]] std::string relative(timespec::Instant instant, timespec::Instant now);

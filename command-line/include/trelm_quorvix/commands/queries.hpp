@@ -1,0 +1,79 @@
+// Object queries of one instance, and one query per instance run concurrently with results in instance order.
+#pragma once
+
+#include "ostrel/async/join_all.hpp"
+#include "ostrel/log.hpp"
+#include "ostrel/types/filter.hpp"
+#include "ostrel/types/monitoring_objects/host.hpp"
+#include "ostrel/types/monitoring_objects/service.hpp"
+#include "ostrel/types/runtime_objects/downtime.hpp"
+#include "trelm_quorvix/config/connection.hpp"
+#include "trelm_quorvix/error.hpp"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace trelm_quorvix::commands {
+
+/// The log target of the warnings about failing instances.
+inline constexpr std::string_view log_target = "trelm_quorvix::commands";
+
+/// The hosts the filter selects, in reply order. Fails with Icinga (wrong filter type, or the exchange).
+[[nodiscard]] boost::asio::awaitable<error::Result<std::vector<ostrel::types::monitoring_objects::host::IcingaHost>>>
+hosts(config::Connection connection, ostrel::types::filter::IcingaFilter filter);
+
+/// The services the filter selects, in reply order.
+[[nodiscard]] boost::asio::awaitable<
+    error::Result<std::vector<ostrel::types::monitoring_objects::service::IcingaService>>>
+services(config::Connection connection, ostrel::types::filter::IcingaFilter filter);
+
+/// The downtimes the filter selects, in reply order.
+[[nodiscard]] boost::asio::awaitable<
+    error::Result<std::vector<ostrel::types::runtime_objects::downtime::IcingaDowntime>>>
+downtimes(config::Connection connection, ostrel::types::filter::IcingaFilter filter);
+
+/// Runs `query` for every connection at once and concatenates their rows in connection order. With one
+/// connection its error is the result; with several, a failing instance is logged as a warning
+/// "Icinga instance {}: {}" and left out (the warnings come after all have answered, in connection order),
+/// but when every one of several instances fails the result is NotFound "no Icinga instance could be
+/// queried": an outage must not look like an empty listing.
+template <class Row>
+boost::asio::awaitable<error::Result<std::vector<Row>>> query_all(
+    const std::vector<config::Connection>& connections,
+    std::function<boost::asio::awaitable<error::Result<std::vector<Row>>>(config::Connection)> query) {
+    std::vector<boost::asio::awaitable<error::Result<std::vector<Row>>>> operations;
+    operations.reserve(connections.size());
+    for (const config::Connection& connection : connections) {
+        operations.push_back(query(connection));
+    }
+    std::vector<error::Result<std::vector<Row>>> outcomes = co_await ostrel::async::join_all(std::move(operations));
+    const bool single = connections.size() == 1;
+    std::vector<Row> rows;
+    std::size_t answered = 0;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i]) {
+            ++answered;
+            for (Row& row : *outcomes[i]) {
+                rows.push_back(std::move(row));
+            }
+            continue;
+        }
+        if (single) {
+            error::Result<std::vector<Row>> failed = tl::unexpected(std::move(outcomes[i].error()));
+            co_return failed;
+        }
+        OSTREL_LOG(warn, log_target, {}, "Icinga instance {}: {}", connections[i].name(), outcomes[i].error().message());
+    }
+    if (answered == 0 && !outcomes.empty()) {
+        error::Result<std::vector<Row>> none =
+            tl::unexpected(error::Error(error::Error::NotFound{"no Icinga instance could be queried"}));
+        co_return none;
+    }
+    co_return rows;
+}
+
+}  // namespace trelm_quorvix::commands

@@ -1,0 +1,101 @@
+// The command dispatcher: one command body per run, the context built first.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include "trelm_quorvix/commands/dispatch.hpp"
+
+#include "trelm_quorvix/commands/context.hpp"
+#include "trelm_quorvix/commands/generate.hpp"
+#include "trelm_quorvix/commands/problem_list.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <string_view>
+#include <utility>
+
+namespace trelm_quorvix::commands {
+namespace {
+
+std::chrono::milliseconds millis(const cli::Duration& d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d.to_chrono());
+}
+
+/// The error of a command whose body this build does not have yet.
+error::Error unavailable(std::string_view command) {
+    return error::Error::NotFound{fmt::format("`{}` is not available in this build of quorvix yet", command)};
+}
+
+/// The name of the chosen command, as typed.
+std::string_view command_name(const cli::Command& command) {
+    struct Visitor {
+        std::string_view operator()(const cli::Command::Instance& c) const {
+            return std::visit(
+                [](const auto& s) -> std::string_view {
+                    using S = std::decay_t<decltype(s)>;
+                    if constexpr (std::is_same_v<S, cli::InstanceCommand::List>) {
+                        return "instance list";
+                    } else if constexpr (std::is_same_v<S, cli::InstanceCommand::MasterOf>) {
+                        return "instance master-of";
+                    } else {
+                        return "instance refresh-cache";
+                    }
+                },
+                c.cmd.value);
+        }
+        std::string_view operator()(const cli::Command::Problem&) const { return "problem list"; }
+        std::string_view operator()(const cli::Command::Service& c) const {
+            return c.cmd.value.index() == 0 ? "service list" : "service show";
+        }
+        std::string_view operator()(const cli::Command::Host& c) const {
+            return c.cmd.value.index() == 0 ? "host list" : "host show";
+        }
+        std::string_view operator()(const cli::Command::Ack& c) const {
+            return c.cmd.value.index() == 0 ? "ack add" : "ack remove";
+        }
+        std::string_view operator()(const cli::Command::Downtime& c) const {
+            constexpr std::string_view names[] = {"downtime list", "downtime add", "downtime remove"};
+            return names[c.cmd.value.index()];
+        }
+        std::string_view operator()(const cli::Command::Check& c) const {
+            return c.cmd.value.index() == 0 ? "check reschedule" : "check submit-result";
+        }
+        std::string_view operator()(const cli::Command::Event&) const { return "event watch"; }
+        std::string_view operator()(const cli::Command::GenerateManpage&) const { return "generate-manpage"; }
+        std::string_view operator()(const cli::Command::GenerateShellCompletion&) const {
+            return "generate-shell-completion";
+        }
+    };
+    return std::visit(Visitor{}, command.value);
+}
+
+}  // namespace
+
+config::Timeouts timeouts_of(const cli::Options& options) {
+    config::Timeouts timeouts;
+    timeouts.password = std::chrono::duration_cast<std::chrono::nanoseconds>(options.password_timeout.to_chrono());
+    timeouts.http.connect = millis(options.connect_timeout);
+    timeouts.http.request = millis(options.timeout);
+    return timeouts;
+}
+
+boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
+    // The generators need no instance configuration.
+    if (const auto* manpage = std::get_if<cli::Command::GenerateManpage>(&options.command.value)) {
+        co_return generate_manpage(cli::Options::command_def(cli::process_env()), manpage->output_dir);
+    }
+    if (const auto* completion = std::get_if<cli::Command::GenerateShellCompletion>(&options.command.value)) {
+        co_return generate_shell_completion(completion->shell, cli::Options::command_def(cli::process_env()),
+                                            "quorvix", completion->output_file);
+    }
+    auto context = Context::create(options.config_dir, options.instance, options.output, timeouts_of(options));
+    if (!context) {
+        co_return tl::unexpected(std::move(context.error()));
+    }
+    if (auto* problem = std::get_if<cli::Command::Problem>(&options.command.value)) {
+        auto& list = std::get<cli::ProblemCommand::List>(problem->cmd.value);
+        co_return co_await problem_list(*context, std::move(list.params));
+    }
+    co_return tl::unexpected(unavailable(command_name(options.command)));
+}
+
+}  // namespace trelm_quorvix::commands
