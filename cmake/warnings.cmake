@@ -8,6 +8,9 @@ if(QUORVIX_WERROR)
   target_compile_options(quorvix_flags INTERFACE -Werror)
 endif()
 if(QUORVIX_SANITIZE)
+  # GCC's flow analysis reports uninitialised values inside the sanitizers' instrumentation that the
+  # normal build, which keeps the warning, does not see.
+  target_compile_options(quorvix_flags INTERFACE -Wno-maybe-uninitialized)
   target_compile_options(quorvix_flags INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(quorvix_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)

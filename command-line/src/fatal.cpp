@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <exception>
-#include <source_location>
 #include <string>
 
 namespace trelm_quorvix::fatal {
@@ -81,7 +80,7 @@ std::string terminate_text() {
     ::_exit(ostrel::fatal::exit_status);
 }
 
-[[gnu::noinline]] void hooked_invariant(std::string_view message, const std::source_location& location) noexcept {
+[[gnu::noinline]] void hooked_invariant(std::string_view message, const ostrel::fatal::SourceLocation& location) noexcept {
     log_and_exit(message, location.file_name(), location.line());
 }
 

@@ -43,7 +43,7 @@ void write_all(int fd, const char* data, std::size_t size) noexcept {
 
 void set_handler(Handler handler) noexcept { installed.store(handler, std::memory_order_release); }
 
-void invariant_failed(std::string_view message, const std::source_location& location) noexcept {
+void invariant_failed(std::string_view message, const ostrel::fatal::SourceLocation& location) noexcept {
     if (Handler h = installed.load(std::memory_order_acquire); h != nullptr) {
         h(message, location);
     }

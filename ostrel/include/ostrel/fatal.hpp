@@ -2,7 +2,6 @@
 // ends the process with status 101; it never returns.
 #pragma once
 
-#include <source_location>
 #include <string_view>
 
 namespace ostrel::fatal {
@@ -10,8 +9,27 @@ namespace ostrel::fatal {
 /// The exit status of a process that ends on a fatal internal error.
 inline constexpr int exit_status = 101;
 
+/// Where a fatal error was raised. Built on the compiler's builtins rather than std::source_location, which
+/// clang 14 with libstdc++ 12 (the fuzzing build) does not provide.
+class SourceLocation {
+public:
+    [[nodiscard]] static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                                          unsigned line = __builtin_LINE()) noexcept {
+        SourceLocation location;
+        location.file_ = file;
+        location.line_ = line;
+        return location;
+    }
+    [[nodiscard]] constexpr const char* file_name() const noexcept { return file_; }
+    [[nodiscard]] constexpr unsigned line() const noexcept { return line_; }
+
+private:
+    const char* file_ = "";
+    unsigned line_ = 0;
+};
+
 /// Reports a fatal error with its text and source location, then ends the process. Must not return.
-using Handler = void (*)(std::string_view message, const std::source_location& location) noexcept;
+using Handler = void (*)(std::string_view message, const SourceLocation& location) noexcept;
 
 /// Replaces the process-wide handler; nullptr restores the default report on standard error.
 void set_handler(Handler handler) noexcept;
@@ -19,7 +37,7 @@ void set_handler(Handler handler) noexcept;
 /// Ends the process through the installed handler: the report names `message` and `location`, and the
 /// exit status is 101.
 [[noreturn]] void invariant_failed(std::string_view message,
-                                   const std::source_location& location = std::source_location::current()) noexcept;
+                                   const SourceLocation& location = SourceLocation::current()) noexcept;
 
 /// The default report: "thread '<name>' panicked at '<message>': <file>:<line>" on standard error (the
 /// line left out when it is 0), then exit status 101.
