@@ -179,6 +179,16 @@ TEST(Flatten, FailuresFollowTheLevelsOutsideIn) {
                   }
                   return p;
               }() + ": recursion limit exceeded at line 1 column 166");
+    // Inside a part's value even members its record does not declare are checked fully, as the part stands
+    // for a parsed value.
+    EXPECT_EQ(text_failure<Outer>("{\"type\":\"Circle\",\"color\":0,\"__name\":\"h\",\"templates\":[],"
+                                  "\"location\":{\"x\":\"\xff\",\"path\":\"p\"}}"),
+              "location.x: invalid unicode code point at line 1 column 74");
+    EXPECT_EQ(text_failure<Outer>(R"({"type":"Circle","color":0,"location":{"x":1e400}})"),
+              "location.x: number out of range at line 1 column 48");
+    EXPECT_EQ(text_failure<Outer>(R"({"type":"Circle","color":0,"location":["p",1,2,3,4,1e400]})"),
+              "location[5]: number out of range at line 1 column 56");
+    EXPECT_EQ(text_failure<Location>(R"({"path":"p","x":1e400})"), "missing field `first_line` at line 1 column 22");
     EXPECT_EQ(text_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer at line 1 column 0");
     EXPECT_EQ(content_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer");
     EXPECT_EQ(content_failure<Outer>(R"({"type":"Circle","color":0,"__name":"h","vars":{},"vars":{}})"),

@@ -285,13 +285,14 @@ public:
         r_.pop();
         return ok;
     }
-    /// Skips the value (well-formed, any depth).
+    /// Skips the value (well-formed, any depth). A held reader checks it fully instead: what it reads stands
+    /// for a parsed value, every part of which was checked.
     [[nodiscard]] bool skip() {
         if (!r_.colon()) {
             return false;
         }
         r_.push_key(key_);
-        const bool ok = r_.skip_value();
+        const bool ok = r_.is_held() ? r_.check_value() : r_.skip_value();
         r_.pop();
         return ok;
     }
@@ -444,7 +445,7 @@ public:
             if (n == Next::end) {
                 break;
             }
-            if (n == Next::error || !r_.skip_value()) {
+            if (n == Next::error || !r_.check_value()) {
                 return false;
             }
             ++total;
