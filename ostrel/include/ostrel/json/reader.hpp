@@ -12,6 +12,7 @@
 #endif
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <span>
@@ -100,6 +101,36 @@ struct NameEntry {
     std::string_view name;
     std::uint16_t variant = 0;
 };
+
+/// Whether two short texts are equal, compared eight bytes at a time (keys and names are short).
+[[nodiscard]] inline bool same_text(std::string_view a, std::string_view b) noexcept {
+    const std::size_t n = a.size();
+    if (n != b.size()) {
+        return false;
+    }
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&x, p + i, 8);
+            std::memcpy(&y, q + i, 8);
+            if (x != y) {
+                return false;
+            }
+        }
+        std::memcpy(&x, p + n - 8, 8);
+        std::memcpy(&y, q + n - 8, 8);
+        return x == y;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 /// "unknown variant `found`, expected ..." listing every accepted name in order.
 [[nodiscard]] std::string unknown_variant_message(std::string_view found, std::span<const NameEntry> names);

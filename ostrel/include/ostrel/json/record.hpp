@@ -180,12 +180,12 @@ public:
         if constexpr (N == 0) {
             return -1;
         }
-        if (hint < N && keys_[hint] == key) {
+        if (hint < N && same_text(keys_[hint], key)) {
             return static_cast<int>(hint);
         }
         for (std::size_t h = hash(key) & (slot_count - 1);; h = (h + 1) & (slot_count - 1)) {
             const int i = slots_[h];
-            if (i < 0 || keys_[static_cast<std::size_t>(i)] == key) {
+            if (i < 0 || same_text(keys_[static_cast<std::size_t>(i)], key)) {
                 return i;
             }
         }
