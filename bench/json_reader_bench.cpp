@@ -484,6 +484,20 @@ void BM_SimdjsonDom(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
 }
 
+// Skipping the whole body (the envelope declares no field): the reader's floor.
+struct Nothing {
+    static constexpr auto json_record() { return json::record("Nothing"); }
+};
+
+void BM_SkipOnly(benchmark::State& state) {
+    const std::string& b = body();
+    for (auto _ : state) {
+        auto r = json::read_from_text<Nothing>(b);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_TypedDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -493,23 +507,6 @@ BENCHMARK(BM_GenericValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_NlohmannDom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-BENCHMARK_MAIN();
-
-namespace {
-struct Nothing {
-    static constexpr auto json_record() { return json::record("Nothing"); }
-};
-void BM_SkipOnly(benchmark::State& state) {
-    const std::string& b = body();
-    for (auto _ : state) {
-        auto r = json::read_from_text<Nothing>(b);
-        benchmark::DoNotOptimize(r);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
-}
-struct CheckOnly {
-    json::Content c;
-    static constexpr auto json_record() { return json::record("CheckOnly"); }
-};
-}  // namespace
 BENCHMARK(BM_SkipOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+BENCHMARK_MAIN();

@@ -144,13 +144,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     read_everything<Outer>(text, held);
-    if (held != nullptr) {
-        // The one pass over text and the buffered reading of content find the same first failure.
+    {
+        // The one pass over text and the buffered reading of content find the same first failure; and what
+        // reads from text was checked as fully as content is.
         const auto from_text = json::read_from_text<Agreeing>(text);
-        const auto from_content = json::read_from_content<Agreeing>(*held);
-        if (from_text.has_value() != from_content.has_value() ||
-            (!from_text && from_text.error().message() != from_content.error().message())) {
-            __builtin_trap();
+        if (held == nullptr) {
+            if (from_text) {
+                __builtin_trap();
+            }
+        } else {
+            const auto from_content = json::read_from_content<Agreeing>(*held);
+            if (from_text.has_value() != from_content.has_value() ||
+                (!from_text && from_text.error().message() != from_content.error().message())) {
+                __builtin_trap();
+            }
         }
     }
     read_everything<std::vector<Outer>>(text, held);

@@ -850,7 +850,7 @@ bool TextReader::unknown_variant(std::string_view found, std::span<const NameEnt
 namespace {
 bool find_name(std::span<const NameEntry> names, std::string_view s, std::size_t& index) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].name == s) {
+        if (same_text(names[i].name, s)) {
             index = i;
             return true;
         }

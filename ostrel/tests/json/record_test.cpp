@@ -179,6 +179,16 @@ TEST(Flatten, FailuresFollowTheLevelsOutsideIn) {
                   }
                   return p;
               }() + ": recursion limit exceeded at line 1 column 166");
+    // Inside a part's value even members its record does not declare are checked fully, as the part stands
+    // for a parsed value.
+    EXPECT_EQ(text_failure<Outer>("{\"type\":\"Circle\",\"color\":0,\"__name\":\"h\",\"templates\":[],"
+                                  "\"location\":{\"x\":\"\xff\",\"path\":\"p\"}}"),
+              "location.x: invalid unicode code point at line 1 column 74");
+    EXPECT_EQ(text_failure<Outer>(R"({"type":"Circle","color":0,"location":{"x":1e400}})"),
+              "location.x: number out of range at line 1 column 48");
+    EXPECT_EQ(text_failure<Outer>(R"({"type":"Circle","color":0,"location":["p",1,2,3,4,1e400]})"),
+              "location[5]: number out of range at line 1 column 56");
+    EXPECT_EQ(text_failure<Location>(R"({"path":"p","x":1e400})"), "missing field `first_line` at line 1 column 22");
     EXPECT_EQ(text_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer at line 1 column 0");
     EXPECT_EQ(content_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer");
     EXPECT_EQ(content_failure<Outer>(R"({"type":"Circle","color":0,"__name":"h","vars":{},"vars":{}})"),
@@ -336,6 +346,60 @@ TEST(Record, DiagnosticText) {
               "Pair {\n    a: \"a\\\"b\",\n    b: None,\n    c: Some(\n        true,\n    ),\n}");
     EXPECT_EQ(diagnostic_pretty(std::vector<Single>{}), "[]");
     EXPECT_EQ(diagnostic_pretty(std::vector<Single>{{true}}), "[\n    Single {\n        flag: true,\n    },\n]");
+}
+
+// A form written by hand: an object tagged by its "type" member, whose other members are held as content
+// for a second reading pass (the shape of an event stream line).
+struct Tagged {
+    std::string tag;
+    Content::Members members;
+};
+
+struct TaggedForm {
+    using value_type = Tagged;
+    template <class B>
+    static bool read(B& b, Tagged& out) {
+        bool tagged = false;
+        return b.read_map(
+            "internally tagged enum Event",
+            [&](std::string_view key) {
+                return key != "type" || !tagged || b.fail_custom("duplicate field `type`", detail::Where::late);
+            },
+            [&](std::string_view key, auto& vb) {
+                if (key == "type") {
+                    tagged = true;
+                    std::string_view s;
+                    if (!vb.read_string(s, "variant identifier")) {
+                        return false;
+                    }
+                    out.tag = s;
+                    return true;
+                }
+                out.members.push_back({std::string(key), Content()});
+                return vb.read_content(out.members.back().value);
+            },
+            [&] { return tagged || b.fail_custom("missing field `type`", detail::Where::late); });
+    }
+    static void write(TextWriter&, const Tagged&) {}
+    static Value to_value(const Tagged&) { return {}; }
+};
+
+TEST(CustomForm, ReadsATaggedObjectAndHoldsTheRest) {
+    auto read = [](std::string_view text) {
+        auto r = read_from_text<Tagged, TaggedForm>(text);
+        if (!r) {
+            return r.error().to_string();
+        }
+        auto flapping = read_from_content<Single>(Content(r->members));
+        return r->tag + ": " + (flapping ? diagnostic(*flapping) : flapping.error().to_string());
+    };
+    EXPECT_EQ(read(R"({"flag":true,"type":"Flapping","x":[1]})"), "Flapping: Single { flag: true }");
+    EXPECT_EQ(read(R"({"flag":1,"type":"Flapping"})"), "Flapping: invalid type: integer `1`, expected a boolean");
+    EXPECT_EQ(read(R"({"flag":true})"), "missing field `type` at line 1 column 13");
+    EXPECT_EQ(read(R"({"type":"A","type":"A"})"), "duplicate field `type` at line 1 column 18");
+    EXPECT_EQ(read(R"({"type":5})"), "type: invalid type: integer `5`, expected variant identifier at line 1 column 9");
+    EXPECT_EQ(read(R"({"x":[1,}]})"), "x[1]: expected value at line 1 column 9");
+    EXPECT_EQ(read("null"), "invalid type: null, expected internally tagged enum Event at line 1 column 4");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #endif
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <span>
@@ -100,6 +101,36 @@ struct NameEntry {
     std::string_view name;
     std::uint16_t variant = 0;
 };
+
+/// Whether two short texts are equal, compared eight bytes at a time (keys and names are short).
+[[nodiscard]] inline bool same_text(std::string_view a, std::string_view b) noexcept {
+    const std::size_t n = a.size();
+    if (n != b.size()) {
+        return false;
+    }
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&x, p + i, 8);
+            std::memcpy(&y, q + i, 8);
+            if (x != y) {
+                return false;
+            }
+        }
+        std::memcpy(&x, p + n - 8, 8);
+        std::memcpy(&y, q + n - 8, 8);
+        return x == y;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 /// "unknown variant `found`, expected ..." listing every accepted name in order.
 [[nodiscard]] std::string unknown_variant_message(std::string_view found, std::span<const NameEntry> names);
@@ -323,6 +354,13 @@ public:
     /// path), then entry(key, TextReader&) reads the value.
     template <class K, class F>
     [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry) {
+        return read_map(expected, std::forward<K>(on_key), std::forward<F>(entry), [] { return true; });
+    }
+
+    /// As above; on_end() runs after the last member, before the object closes, so that a failure it raises
+    /// (a missing member) is placed where the object ends.
+    template <class K, class F, class E>
+    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry, E&& on_end) {
         if (!skip_ws()) {
             return fail(Syntax::eof_value, Where::peek);
         }
@@ -351,6 +389,7 @@ public:
                 break;
             }
         }
+        ok = ok && on_end();
         leave();
         return finish_object(ok);
     }
@@ -742,19 +781,32 @@ bool TextReader::parse_number(Number& out) {
         }
         return true;
     }
-    // A floating-point number: check the rest of the grammar, then convert the whole text.
+    // A floating-point number: check the rest of the grammar, then convert. The digits are gathered into
+    // a mantissa while it fits, for the exact conversion of short numbers.
     bool nonzero = sig != 0 || overflow;
     int magnitude = int_digits;  // decimal position of the first significant digit, roughly
+    std::uint64_t mantissa = sig;
+    bool inexact = overflow;
+    int exp10 = 0;
     if (has_fraction) {
         ++cur_;
         const char* digits = cur_;
         bool leading = sig == 0 && !overflow;
         while (cur_ < end_ && chars::is_digit(*cur_)) {
-            if (*cur_ != '0') {
+            const auto d = static_cast<std::uint64_t>(*cur_ - '0');
+            if (d != 0) {
                 nonzero = true;
                 leading = false;
             } else if (leading) {
                 --magnitude;
+            }
+            if (!inexact) {
+                if (mantissa > (UINT64_MAX - d) / 10) {
+                    inexact = true;
+                } else {
+                    mantissa = mantissa * 10 + d;
+                    --exp10;
+                }
             }
             ++cur_;
         }
@@ -794,12 +846,24 @@ bool TextReader::parse_number(Number& out) {
         }
         magnitude = positive_exp ? magnitude + (exp > 100000 ? 100000 : exp)
                                  : magnitude - (exp > 100000 ? 100000 : exp);
+        exp10 = positive_exp ? exp10 + (exp > 100000 ? 100000 : exp) : exp10 - (exp > 100000 ? 100000 : exp);
     }
     if constexpr (!Convert) {
         // Only a magnitude near the top of the range can fail; the rest needs no conversion to be checked.
         if (magnitude < 300 || !nonzero) {
             return true;
         }
+    }
+    // A mantissa of at most 53 bits and a power of ten of at most 22 are both exact doubles, so one
+    // multiplication or division rounds correctly.
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!inexact && mantissa <= (std::uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+        double d = static_cast<double>(mantissa);
+        d = exp10 < 0 ? d / powers[-exp10] : d * powers[exp10];
+        out.kind = Number::Kind::f64;
+        out.f = negative ? -d : d;
+        return true;
     }
     return convert_float(start, negative, nonzero ? magnitude : 0, out);
 }

@@ -180,12 +180,12 @@ public:
         if constexpr (N == 0) {
             return -1;
         }
-        if (hint < N && keys_[hint] == key) {
+        if (hint < N && same_text(keys_[hint], key)) {
             return static_cast<int>(hint);
         }
         for (std::size_t h = hash(key) & (slot_count - 1);; h = (h + 1) & (slot_count - 1)) {
             const int i = slots_[h];
-            if (i < 0 || keys_[static_cast<std::size_t>(i)] == key) {
+            if (i < 0 || same_text(keys_[static_cast<std::size_t>(i)], key)) {
                 return i;
             }
         }
@@ -285,13 +285,14 @@ public:
         r_.pop();
         return ok;
     }
-    /// Skips the value (well-formed, any depth).
+    /// Skips the value (well-formed, any depth). A held reader checks it fully instead: what it reads stands
+    /// for a parsed value, every part of which was checked.
     [[nodiscard]] bool skip() {
         if (!r_.colon()) {
             return false;
         }
         r_.push_key(key_);
-        const bool ok = r_.skip_value();
+        const bool ok = r_.is_held() ? r_.check_value() : r_.skip_value();
         r_.pop();
         return ok;
     }
@@ -444,7 +445,7 @@ public:
             if (n == Next::end) {
                 break;
             }
-            if (n == Next::error || !r_.skip_value()) {
+            if (n == Next::error || !r_.check_value()) {
                 return false;
             }
             ++total;
