@@ -225,7 +225,10 @@ constexpr auto kind_readers = []<std::size_t... I>(std::index_sequence<I...>) {
 
 IcingaEventStreamType IcingaEvent::kind() const noexcept { return static_cast<IcingaEventStreamType>(value.index()); }
 
-std::string_view event_tag(IcingaEventStreamType kind) noexcept { return tags[static_cast<std::size_t>(kind)].name; }
+std::string_view event_tag(IcingaEventStreamType kind) noexcept {
+    const auto i = static_cast<std::size_t>(kind);
+    return i < kind_count ? tags[i].name : std::string_view();
+}
 
 json::Result<IcingaEvent> read_event_line(std::string_view line) {
     jd::ReadContext ctx(true);
