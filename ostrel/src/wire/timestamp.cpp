@@ -42,6 +42,20 @@ std::optional<Timestamp> Timestamp::from_unix_seconds(double seconds) {
     if (std::isnan(product)) {
         return std::nullopt;
     }
+    if (product > -0x1p62 && product < 0x1p62) {
+        // The common case fits 64 bits: no 128-bit division.
+        const auto n = static_cast<std::int64_t>(product);
+        std::int64_t whole = n / nanos_per_second;
+        std::int64_t rest = n % nanos_per_second;
+        if (rest < 0) {
+            whole -= 1;
+            rest += nanos_per_second;
+        }
+        if (whole < min_seconds || whole > max_seconds) {
+            return std::nullopt;
+        }
+        return Timestamp(whole, static_cast<std::uint32_t>(rest));
+    }
     if (product >= limit) {
         nanos = static_cast<Int128>(~UInt128{0} >> 1);
     } else if (product <= -limit) {

@@ -166,10 +166,49 @@ TEST(Flatten, FailuresFollowTheLevelsOutsideIn) {
     for (const Case& c : cases) {
         EXPECT_EQ(text_failure<std::vector<Outer>>(c.text), c.error) << c.text;
     }
+    // Malformed JSON in a member of an inner level is found at once, with its place and path, even where
+    // the value also has the wrong type for its field; so is nesting beyond the limit.
+    EXPECT_EQ(text_failure<std::vector<Outer>>(R"([{"type":"Circle","color":0,"__name":[1,}]}])"),
+              "[0].__name[1]: expected value at line 1 column 41");
+    EXPECT_EQ(text_failure<std::vector<Outer>>(R"([{"type":"Circle","color":0,"templates":)" + std::string(126, '[') +
+                                               std::string(126, ']') + "}]"),
+              "[0].templates" + [] {
+                  std::string p;
+                  for (int i = 0; i < 125; ++i) {
+                      p += "[0]";
+                  }
+                  return p;
+              }() + ": recursion limit exceeded at line 1 column 166");
     EXPECT_EQ(text_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer at line 1 column 0");
     EXPECT_EQ(content_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer");
     EXPECT_EQ(content_failure<Outer>(R"({"type":"Circle","color":0,"__name":"h","vars":{},"vars":{}})"),
               "duplicate field `vars`");
+}
+
+TEST(Flatten, TextAndContentFindTheSameFirstFailure) {
+    // The text is read in one pass, content level by level from the members set aside: the outcome agrees.
+    const std::string base = R"("type":"Circle","color":0,"templates":[],"location":["p",1,2,3,4])";
+    const Case cases[] = {
+        {R"({"__name":"h","vars":5,"shape":7,)" + base + "}", "invalid type: integer `5`, expected a map"},
+        {R"({"shape":7,"vars":5,"__name":"h",)" + base + "}", "invalid type: integer `5`, expected a map"},
+        {R"({"shape":7,"__name":"h",)" + base + "}",
+         "invalid type: integer `7`, expected string or map"},
+        {R"({"shape":7,"shape":"x","__name":"h",)" + base + "}",
+         "invalid type: integer `7`, expected string or map"},
+        {R"({"__name":"h","__name":5,"shape":7,)" + base + "}", "duplicate field `__name`"},
+        {R"({"vars":{},"__name":5,"vars":[],)" + base + "}", "duplicate field `vars`"},
+        {R"({"vars":{},"shape":"Circle",)" + base + "}", "missing field `__name`"},
+        {R"({"vars":{},"shape":"Oval","__name":"h",)" + base + "}",
+         "unknown variant `Oval`, expected one of `CIRCLE`, `Circle`, `Square`"},
+        {R"({"vars":[],"color":9,"__name":"h","type":"Circle"})", "invalid value: 9, expected one of: 0, 1, 2"},
+        {R"({"vars":[],"__name":"h","type":"Circle"})", "missing field `color`"},
+        {R"({"vars":{"a":1,"a":2},"__name":"h","shape":{"Square":null},"z":[{},{}],)" + base + "}", "ok"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(content_failure<Outer>(c.text), c.error) << c.text;
+        auto r = read_from_text<Outer>(c.text);
+        EXPECT_EQ(r ? std::string("ok") : r.error().message(), c.error) << c.text;
+    }
 }
 
 TEST(Untagged, TheFirstAlternativeThatReadsWins) {
@@ -297,6 +336,60 @@ TEST(Record, DiagnosticText) {
               "Pair {\n    a: \"a\\\"b\",\n    b: None,\n    c: Some(\n        true,\n    ),\n}");
     EXPECT_EQ(diagnostic_pretty(std::vector<Single>{}), "[]");
     EXPECT_EQ(diagnostic_pretty(std::vector<Single>{{true}}), "[\n    Single {\n        flag: true,\n    },\n]");
+}
+
+// A form written by hand: an object tagged by its "type" member, whose other members are held as content
+// for a second reading pass (the shape of an event stream line).
+struct Tagged {
+    std::string tag;
+    Content::Members members;
+};
+
+struct TaggedForm {
+    using value_type = Tagged;
+    template <class B>
+    static bool read(B& b, Tagged& out) {
+        bool tagged = false;
+        return b.read_map(
+            "internally tagged enum Event",
+            [&](std::string_view key) {
+                return key != "type" || !tagged || b.fail_custom("duplicate field `type`", detail::Where::late);
+            },
+            [&](std::string_view key, auto& vb) {
+                if (key == "type") {
+                    tagged = true;
+                    std::string_view s;
+                    if (!vb.read_string(s, "variant identifier")) {
+                        return false;
+                    }
+                    out.tag = s;
+                    return true;
+                }
+                out.members.push_back({std::string(key), Content()});
+                return vb.read_content(out.members.back().value);
+            },
+            [&] { return tagged || b.fail_custom("missing field `type`", detail::Where::late); });
+    }
+    static void write(TextWriter&, const Tagged&) {}
+    static Value to_value(const Tagged&) { return {}; }
+};
+
+TEST(CustomForm, ReadsATaggedObjectAndHoldsTheRest) {
+    auto read = [](std::string_view text) {
+        auto r = read_from_text<Tagged, TaggedForm>(text);
+        if (!r) {
+            return r.error().to_string();
+        }
+        auto flapping = read_from_content<Single>(Content(r->members));
+        return r->tag + ": " + (flapping ? diagnostic(*flapping) : flapping.error().to_string());
+    };
+    EXPECT_EQ(read(R"({"flag":true,"type":"Flapping","x":[1]})"), "Flapping: Single { flag: true }");
+    EXPECT_EQ(read(R"({"flag":1,"type":"Flapping"})"), "Flapping: invalid type: integer `1`, expected a boolean");
+    EXPECT_EQ(read(R"({"flag":true})"), "missing field `type` at line 1 column 13");
+    EXPECT_EQ(read(R"({"type":"A","type":"A"})"), "duplicate field `type` at line 1 column 18");
+    EXPECT_EQ(read(R"({"type":5})"), "type: invalid type: integer `5`, expected variant identifier at line 1 column 9");
+    EXPECT_EQ(read(R"({"x":[1,}]})"), "x[1]: expected value at line 1 column 9");
+    EXPECT_EQ(read("null"), "invalid type: null, expected internally tagged enum Event at line 1 column 4");
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ public:
 
     template <class K, class F>
     [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry) {
+        return read_map(expected, std::forward<K>(on_key), std::forward<F>(entry), [] { return true; });
+    }
+
+    template <class K, class F, class E>
+    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry, E&& on_end) {
         if (node_->kind() != Content::Kind::object) {
             return invalid_type_at_value(expected);
         }
@@ -105,7 +110,7 @@ public:
                 return false;
             }
         }
-        return true;
+        return on_end();
     }
 
     [[nodiscard]] bool read_value(Value& out) {

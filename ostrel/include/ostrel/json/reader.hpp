@@ -7,6 +7,9 @@
 #include "ostrel/json/value.hpp"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -107,12 +110,24 @@ struct PathStep {
     std::string_view text;
 };
 
-/// A member set aside while its object is read from text, for a flattened part: the key and the bytes of
-/// its (already checked) value.
-struct TextLeftover {
-    std::string_view key;
-    const char* begin = nullptr;
-    const char* end = nullptr;
+/// The path of the element being read: a bounded stack (nesting is limited, so the path is too).
+class PathStack {
+public:
+    static constexpr std::size_t capacity = 2 * 128 + 8;
+    void push(const PathStep& s) noexcept {
+        if (size_ < capacity) {
+            items_[size_] = s;
+        }
+        ++size_;
+    }
+    void pop() noexcept { --size_; }
+    [[nodiscard]] std::span<const PathStep> steps() const noexcept {
+        return {items_.data(), size_ < capacity ? size_ : capacity};
+    }
+
+private:
+    std::array<PathStep, capacity> items_{};
+    std::size_t size_ = 0;
 };
 
 /// A member set aside while its object is read from content.
@@ -142,8 +157,7 @@ public:
     std::string message;
     std::optional<std::size_t> offset;
     std::vector<PathSegment> error_path;
-    std::vector<PathStep> steps;
-    std::vector<TextLeftover> text_leftovers;
+    PathStack steps;
     std::vector<ContentLeftover> content_leftovers;
     std::deque<std::string> owned_keys;
     std::string scratch;
@@ -186,12 +200,18 @@ public:
           tracks_(ctx.tracking) {}
 
     /// A reader of one checked value [b, e).
-    [[nodiscard]] static TextReader held(ReadContext& ctx, const char* b, const char* e) {
+    [[nodiscard]] static TextReader held(ReadContext& ctx, const char* b, const char* e, int depth = max_depth) {
         TextReader r(ctx, std::string_view(b, static_cast<std::size_t>(e - b)));
         r.tracks_ = false;
         r.held_ = true;
+        r.depth_ = depth;
         return r;
     }
+    /// A reader of the value at this reader's place, as a part read from a parsed value: no positions, no
+    /// path, the wording of a parsed value, and the nesting left to this reader.
+    [[nodiscard]] TextReader held_here() const { return held(*ctx_, cur_, end_, depth_); }
+    /// Moves the place to p, within the text (after a held reader read the value here, or back to retry).
+    void move_to(const char* p) noexcept { cur_ = p; }
 
     [[nodiscard]] ReadContext& context() const noexcept { return *ctx_; }
     [[nodiscard]] bool is_held() const noexcept { return held_; }
@@ -303,6 +323,13 @@ public:
     /// path), then entry(key, TextReader&) reads the value.
     template <class K, class F>
     [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry) {
+        return read_map(expected, std::forward<K>(on_key), std::forward<F>(entry), [] { return true; });
+    }
+
+    /// As above; on_end() runs after the last member, before the object closes, so that a failure it raises
+    /// (a missing member) is placed where the object ends.
+    template <class K, class F, class E>
+    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry, E&& on_end) {
         if (!skip_ws()) {
             return fail(Syntax::eof_value, Where::peek);
         }
@@ -331,6 +358,7 @@ public:
                 break;
             }
         }
+        ok = ok && on_end();
         leave();
         return finish_object(ok);
     }
@@ -346,6 +374,7 @@ public:
     }
     /// Skips one JSON value: well-formed, at any depth, but strings are not checked further.
     [[nodiscard]] bool skip_value();
+
 
     /// A by-name enumeration: a string, or an object with one key and null; `index` is the position of the
     /// accepted name in `names`.
@@ -489,27 +518,27 @@ public:
 
     void push_key(std::string_view k) {
         if (tracks_) {
-            ctx_->steps.push_back({PathSegment::Kind::key, 0, k});
+            ctx_->steps.push({PathSegment::Kind::key, 0, k});
         }
     }
     void push_index(std::uint64_t i) {
         if (tracks_) {
-            ctx_->steps.push_back({PathSegment::Kind::index, i, {}});
+            ctx_->steps.push({PathSegment::Kind::index, i, {}});
         }
     }
     void push_variant(std::string_view v) {
         if (tracks_) {
-            ctx_->steps.push_back({PathSegment::Kind::variant, 0, v});
+            ctx_->steps.push({PathSegment::Kind::variant, 0, v});
         }
     }
     void push_unknown() {
         if (tracks_) {
-            ctx_->steps.push_back({PathSegment::Kind::unknown, 0, {}});
+            ctx_->steps.push({PathSegment::Kind::unknown, 0, {}});
         }
     }
     void pop() noexcept {
         if (tracks_) {
-            ctx_->steps.pop_back();
+            ctx_->steps.pop();
         }
     }
 
@@ -615,35 +644,25 @@ inline std::size_t utf8_length(const char* p, const char* e) noexcept {
     return 0;
 }
 
-/// Advances over bytes that need no attention inside a string.
+/// Advances over bytes that need no attention inside a string: stops at a quote, a backslash, a control
+/// character or a byte of a multi-byte UTF-8 character.
 inline const char* scan_plain(const char* p, const char* e) noexcept {
-    while (e - p >= 8) {
-        if (!plain[static_cast<unsigned char>(p[0])]) {
-            return p;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (e - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // As signed bytes, control characters and the bytes from 0x80 up are both below 0x20.
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                          _mm_cmplt_epi8(v, space));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
         }
-        if (!plain[static_cast<unsigned char>(p[1])]) {
-            return p + 1;
-        }
-        if (!plain[static_cast<unsigned char>(p[2])]) {
-            return p + 2;
-        }
-        if (!plain[static_cast<unsigned char>(p[3])]) {
-            return p + 3;
-        }
-        if (!plain[static_cast<unsigned char>(p[4])]) {
-            return p + 4;
-        }
-        if (!plain[static_cast<unsigned char>(p[5])]) {
-            return p + 5;
-        }
-        if (!plain[static_cast<unsigned char>(p[6])]) {
-            return p + 6;
-        }
-        if (!plain[static_cast<unsigned char>(p[7])]) {
-            return p + 7;
-        }
-        p += 8;
+        p += 16;
     }
+#endif
     while (p < e && plain[static_cast<unsigned char>(*p)]) {
         ++p;
     }
@@ -731,19 +750,32 @@ bool TextReader::parse_number(Number& out) {
         }
         return true;
     }
-    // A floating-point number: check the rest of the grammar, then convert the whole text.
+    // A floating-point number: check the rest of the grammar, then convert. The digits are gathered into
+    // a mantissa while it fits, for the exact conversion of short numbers.
     bool nonzero = sig != 0 || overflow;
     int magnitude = int_digits;  // decimal position of the first significant digit, roughly
+    std::uint64_t mantissa = sig;
+    bool inexact = overflow;
+    int exp10 = 0;
     if (has_fraction) {
         ++cur_;
         const char* digits = cur_;
         bool leading = sig == 0 && !overflow;
         while (cur_ < end_ && chars::is_digit(*cur_)) {
-            if (*cur_ != '0') {
+            const auto d = static_cast<std::uint64_t>(*cur_ - '0');
+            if (d != 0) {
                 nonzero = true;
                 leading = false;
             } else if (leading) {
                 --magnitude;
+            }
+            if (!inexact) {
+                if (mantissa > (UINT64_MAX - d) / 10) {
+                    inexact = true;
+                } else {
+                    mantissa = mantissa * 10 + d;
+                    --exp10;
+                }
             }
             ++cur_;
         }
@@ -783,12 +815,24 @@ bool TextReader::parse_number(Number& out) {
         }
         magnitude = positive_exp ? magnitude + (exp > 100000 ? 100000 : exp)
                                  : magnitude - (exp > 100000 ? 100000 : exp);
+        exp10 = positive_exp ? exp10 + (exp > 100000 ? 100000 : exp) : exp10 - (exp > 100000 ? 100000 : exp);
     }
     if constexpr (!Convert) {
         // Only a magnitude near the top of the range can fail; the rest needs no conversion to be checked.
         if (magnitude < 300 || !nonzero) {
             return true;
         }
+    }
+    // A mantissa of at most 53 bits and a power of ten of at most 22 are both exact doubles, so one
+    // multiplication or division rounds correctly.
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!inexact && mantissa <= (std::uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+        double d = static_cast<double>(mantissa);
+        d = exp10 < 0 ? d / powers[-exp10] : d * powers[exp10];
+        out.kind = Number::Kind::f64;
+        out.f = negative ? -d : d;
+        return true;
     }
     return convert_float(start, negative, nonzero ? magnitude : 0, out);
 }
