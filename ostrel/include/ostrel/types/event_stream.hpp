@@ -47,8 +47,9 @@ struct IcingaEvent {
     [[nodiscard]] enums::event_stream_type::IcingaEventStreamType kind() const noexcept;
 
     /// The event as one JSON object: its tag under "type" and its record's fields under their keys, in
-    /// ascending key order; every key present, none written as null. States are written as numbers, the
-    /// flapping thresholds under "threshold_low" and "threshold_high", as the server sends them. Never fails.
+    /// ascending key order; every key present, an absent value (a host event's "service") as null. States
+    /// are written as numbers, the flapping thresholds under "threshold_low" and "threshold_high", as the
+    /// server sends them. Never fails.
     [[nodiscard]] json::Value serialize() const;
 };
 
