@@ -32,7 +32,7 @@ private:
     std::optional<T> value_;
 };
 
-/// One required field for `first_unset`: its name and whether it was set.
+/// One required field for `require_set`: its name and whether it was set.
 struct RequiredField {
     std::string_view name;
     bool set = false;
