@@ -1,0 +1,75 @@
+// The event of a state change.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <tl/expected.hpp>
+
+#include "ostrel/json/json.hpp"
+#include "ostrel/types/common/check_result.hpp"
+#include "ostrel/types/enums/host_or_service_state.hpp"
+#include "ostrel/types/enums/state_type.hpp"
+#include "ostrel/types/names.hpp"
+#include "ostrel/wire.hpp"
+
+namespace ostrel::types::event_stream::state_change {
+
+/// A state change as it travels: the state is a number, a host state when there is no service.
+struct IcingaEventStateChangeNumericState {
+    wire::Timestamp timestamp;
+    names::IcingaHostName host;
+    std::optional<names::IcingaServiceName> service;
+    std::uint64_t state = 0;
+    enums::state_type::IcingaStateType state_type{};
+    common::check_result::IcingaCheckResult check_result;
+    std::uint64_t downtime_depth = 0;
+    bool acknowledgement = false;
+
+    friend bool operator==(const IcingaEventStateChangeNumericState&,
+                           const IcingaEventStateChangeNumericState&) = default;
+
+    static constexpr auto json_record() {
+        using R = IcingaEventStateChangeNumericState;
+        return json::record("IcingaEventStateChangeNumericState",
+                            json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
+                            json::field<&R::host>("host"), json::field<&R::service>("service"),
+                            json::field<&R::state>("state"), json::field<&R::state_type>("state_type"),
+                            json::field<&R::check_result>("check_result"),
+                            json::field<&R::downtime_depth>("downtime_depth"),
+                            json::field<&R::acknowledgement>("acknowledgement"));
+    }
+};
+
+/// A state change of a host or a service.
+struct IcingaEventStateChange {
+    wire::Timestamp timestamp;
+    names::IcingaHostName host;
+    std::optional<names::IcingaServiceName> service;
+    enums::host_or_service_state::IcingaHostOrServiceState state;
+    enums::state_type::IcingaStateType state_type{};
+    common::check_result::IcingaCheckResult check_result;
+    std::uint64_t downtime_depth = 0;
+    bool acknowledgement = false;
+
+    friend bool operator==(const IcingaEventStateChange&, const IcingaEventStateChange&) = default;
+
+    static constexpr auto json_record() {
+        using R = IcingaEventStateChange;
+        return json::record("IcingaEventStateChange", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
+                            json::field<&R::host>("host"), json::field<&R::service>("service"),
+                            json::field<&R::state>("state"), json::field<&R::state_type>("state_type"),
+                            json::field<&R::check_result>("check_result"),
+                            json::field<&R::downtime_depth>("downtime_depth"),
+                            json::field<&R::acknowledgement>("acknowledgement"));
+    }
+};
+
+/// The record with its state turned into a host state (no service) or a service state.
+[[nodiscard]] tl::expected<IcingaEventStateChange, enums::host_or_service_state::NumericToHostOrServiceStateError>
+from_numeric(IcingaEventStateChangeNumericState wire);
+
+/// The record as it travels, its state as the state's number.
+[[nodiscard]] IcingaEventStateChangeNumericState to_numeric(const IcingaEventStateChange& event);
+
+}  // namespace ostrel::types::event_stream::state_change
