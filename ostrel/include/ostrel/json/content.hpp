@@ -22,27 +22,20 @@ public:
     using Members = std::vector<ContentMember>;
     enum class Kind : std::uint8_t { null, boolean, u64, i64, f64, string, list, object };
 
-    Content() noexcept = default;
-    Content(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
-    Content(bool b) : data_(b) {}        // NOLINT(google-explicit-constructor)
+    // The constructors are defined below ContentMember, which the object alternative needs complete.
+    Content() noexcept;
+    Content(std::nullptr_t) noexcept;  // NOLINT(google-explicit-constructor)
+    Content(bool b);                   // NOLINT(google-explicit-constructor)
     /// An integer; a non-negative one is held as u64 whatever its C++ type.
     template <std::integral I>
         requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-    Content(I i) {  // NOLINT(google-explicit-constructor)
-        if constexpr (std::is_signed_v<I>) {
-            if (i < 0) {
-                data_ = static_cast<std::int64_t>(i);
-                return;
-            }
-        }
-        data_ = static_cast<std::uint64_t>(i);
-    }
-    Content(double d) : data_(d) {}                           // NOLINT(google-explicit-constructor)
-    Content(std::string s) : data_(std::move(s)) {}           // NOLINT(google-explicit-constructor)
-    Content(std::string_view s) : data_(std::string(s)) {}    // NOLINT(google-explicit-constructor)
-    Content(const char* s) : data_(std::string(s)) {}         // NOLINT(google-explicit-constructor)
-    Content(List l) : data_(std::move(l)) {}                  // NOLINT(google-explicit-constructor)
-    Content(Members m) : data_(std::move(m)) {}               // NOLINT(google-explicit-constructor)
+    Content(I i);                 // NOLINT(google-explicit-constructor)
+    Content(double d);            // NOLINT(google-explicit-constructor)
+    Content(std::string s);       // NOLINT(google-explicit-constructor)
+    Content(std::string_view s);  // NOLINT(google-explicit-constructor)
+    Content(const char* s);       // NOLINT(google-explicit-constructor)
+    Content(List l);              // NOLINT(google-explicit-constructor)
+    Content(Members m);           // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
     [[nodiscard]] bool is_null() const noexcept { return kind() == Kind::null; }
@@ -63,6 +56,13 @@ public:
 
     friend bool operator==(const Content&, const Content&);
 
+    // Content is complete only with ContentMember: the special members are defined below it.
+    Content(const Content&);
+    Content(Content&&) noexcept;
+    Content& operator=(const Content&);
+    Content& operator=(Content&&) noexcept;
+    ~Content();
+
 private:
     std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, List, Members> data_;
 };
@@ -73,6 +73,32 @@ struct ContentMember {
     Content value;
     friend bool operator==(const ContentMember&, const ContentMember&) = default;
 };
+
+inline Content::Content() noexcept = default;
+inline Content::Content(std::nullptr_t) noexcept {}
+inline Content::Content(bool b) : data_(b) {}
+template <std::integral I>
+    requires(!std::same_as<I, bool> && !std::same_as<I, char>)
+Content::Content(I i) {
+    if constexpr (std::is_signed_v<I>) {
+        if (i < 0) {
+            data_ = static_cast<std::int64_t>(i);
+            return;
+        }
+    }
+    data_ = static_cast<std::uint64_t>(i);
+}
+inline Content::Content(double d) : data_(d) {}
+inline Content::Content(std::string s) : data_(std::move(s)) {}
+inline Content::Content(std::string_view s) : data_(std::string(s)) {}
+inline Content::Content(const char* s) : data_(std::string(s)) {}
+inline Content::Content(List l) : data_(std::move(l)) {}
+inline Content::Content(Members m) : data_(std::move(m)) {}
+inline Content::Content(const Content&) = default;
+inline Content::Content(Content&&) noexcept = default;
+inline Content& Content::operator=(const Content&) = default;
+inline Content& Content::operator=(Content&&) noexcept = default;
+inline Content::~Content() = default;
 
 inline bool operator==(const Content& a, const Content& b) { return a.data_ == b.data_; }
 

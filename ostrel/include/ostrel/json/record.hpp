@@ -194,7 +194,7 @@ struct RecordInfo {
     static constexpr bool has_flatten = flatten_count == 1;
     static constexpr std::size_t flatten_index = []<std::size_t... I>(std::index_sequence<I...>) {
         std::size_t at = 0;
-        ((field_t<I>::flattened ? (at = I, true) : false) || ...);
+        (void)((field_t<I>::flattened ? (at = I, true) : false) || ...);
         return at;
     }(std::make_index_sequence<count>{});
     static constexpr std::size_t keyed_count = count - flatten_count;

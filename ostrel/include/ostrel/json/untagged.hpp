@@ -132,8 +132,9 @@ template <class U, class Visit>
 void visit_held(const U& u, Visit&& visit) {
     using I = UntaggedInfo<U>;
     [&]<std::size_t... K>(std::index_sequence<K...>) {
-        ((u.value.index() == K ? (visit(std::get<K>(I::decl.alternatives), std::get<K>(u.value)), true) : false) ||
-         ...);
+        (void)((u.value.index() == K ? (visit(std::get<K>(I::decl.alternatives), std::get<K>(u.value)), true)
+                                     : false) ||
+               ...);
     }(std::make_index_sequence<I::count>{});
 }
 
