@@ -89,6 +89,21 @@ struct Outer {
     }
 };
 
+/// A record whose own fields read alike from text and from content, so that both readings must agree.
+struct Agreeing {
+    enums::host_state::IcingaHostState state{};
+    Middle middle;
+    wire::Timestamp at;
+    std::vector<Argument> arguments;
+    std::optional<json::Value::Object> extra;
+    static constexpr auto json_record() {
+        using R = Agreeing;
+        return json::record("Agreeing", json::field<&R::state>("state"), json::flatten<&R::middle>("middle"),
+                            json::field<&R::at>("at"), json::field<&R::arguments>("arguments"),
+                            json::field<&R::extra>("extra"));
+    }
+};
+
 template <class T>
 void read_everything(std::string_view text, const json::Content* content) {
     if (auto r = json::read_from_text<T>(text)) {
@@ -129,6 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     read_everything<Outer>(text, held);
+    if (held != nullptr) {
+        // The one pass over text and the buffered reading of content find the same first failure.
+        const auto from_text = json::read_from_text<Agreeing>(text);
+        const auto from_content = json::read_from_content<Agreeing>(*held);
+        if (from_text.has_value() != from_content.has_value() ||
+            (!from_text && from_text.error().message() != from_content.error().message())) {
+            __builtin_trap();
+        }
+    }
     read_everything<std::vector<Outer>>(text, held);
     read_everything<Place>(text, held);
     read_everything<Argument>(text, held);

@@ -81,8 +81,8 @@ void ReadContext::clear_failure() noexcept {
 
 void ReadContext::capture_path() {
     error_path.clear();
-    error_path.reserve(steps.size());
-    for (const PathStep& s : steps) {
+    error_path.reserve(steps.steps().size());
+    for (const PathStep& s : steps.steps()) {
         switch (s.kind) {
             case PathSegment::Kind::index:
                 error_path.push_back(PathSegment::index(s.index));
@@ -795,7 +795,11 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
                     break;
                 }
                 if constexpr (B == Build::value) {
-                    members.insert_or_assign(std::string(key), std::move(element));
+                    if (members.empty() || members.rbegin()->first < key) {
+                        members.emplace_hint(members.end(), std::string(key), std::move(element));
+                    } else {
+                        members.insert_or_assign(std::string(key), std::move(element));
+                    }
                 } else if constexpr (B == Build::content) {
                     members.push_back(ContentMember{std::string(key), std::move(element)});
                 }

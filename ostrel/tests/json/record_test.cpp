@@ -166,10 +166,49 @@ TEST(Flatten, FailuresFollowTheLevelsOutsideIn) {
     for (const Case& c : cases) {
         EXPECT_EQ(text_failure<std::vector<Outer>>(c.text), c.error) << c.text;
     }
+    // Malformed JSON in a member of an inner level is found at once, with its place and path, even where
+    // the value also has the wrong type for its field; so is nesting beyond the limit.
+    EXPECT_EQ(text_failure<std::vector<Outer>>(R"([{"type":"Circle","color":0,"__name":[1,}]}])"),
+              "[0].__name[1]: expected value at line 1 column 41");
+    EXPECT_EQ(text_failure<std::vector<Outer>>(R"([{"type":"Circle","color":0,"templates":)" + std::string(126, '[') +
+                                               std::string(126, ']') + "}]"),
+              "[0].templates" + [] {
+                  std::string p;
+                  for (int i = 0; i < 125; ++i) {
+                      p += "[0]";
+                  }
+                  return p;
+              }() + ": recursion limit exceeded at line 1 column 166");
     EXPECT_EQ(text_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer at line 1 column 0");
     EXPECT_EQ(content_failure<Outer>("[]"), "invalid type: sequence, expected struct Outer");
     EXPECT_EQ(content_failure<Outer>(R"({"type":"Circle","color":0,"__name":"h","vars":{},"vars":{}})"),
               "duplicate field `vars`");
+}
+
+TEST(Flatten, TextAndContentFindTheSameFirstFailure) {
+    // The text is read in one pass, content level by level from the members set aside: the outcome agrees.
+    const std::string base = R"("type":"Circle","color":0,"templates":[],"location":["p",1,2,3,4])";
+    const Case cases[] = {
+        {R"({"__name":"h","vars":5,"shape":7,)" + base + "}", "invalid type: integer `5`, expected a map"},
+        {R"({"shape":7,"vars":5,"__name":"h",)" + base + "}", "invalid type: integer `5`, expected a map"},
+        {R"({"shape":7,"__name":"h",)" + base + "}",
+         "invalid type: integer `7`, expected string or map"},
+        {R"({"shape":7,"shape":"x","__name":"h",)" + base + "}",
+         "invalid type: integer `7`, expected string or map"},
+        {R"({"__name":"h","__name":5,"shape":7,)" + base + "}", "duplicate field `__name`"},
+        {R"({"vars":{},"__name":5,"vars":[],)" + base + "}", "duplicate field `vars`"},
+        {R"({"vars":{},"shape":"Circle",)" + base + "}", "missing field `__name`"},
+        {R"({"vars":{},"shape":"Oval","__name":"h",)" + base + "}",
+         "unknown variant `Oval`, expected one of `CIRCLE`, `Circle`, `Square`"},
+        {R"({"vars":[],"color":9,"__name":"h","type":"Circle"})", "invalid value: 9, expected one of: 0, 1, 2"},
+        {R"({"vars":[],"__name":"h","type":"Circle"})", "missing field `color`"},
+        {R"({"vars":{"a":1,"a":2},"__name":"h","shape":{"Square":null},"z":[{},{}],)" + base + "}", "ok"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(content_failure<Outer>(c.text), c.error) << c.text;
+        auto r = read_from_text<Outer>(c.text);
+        EXPECT_EQ(r ? std::string("ok") : r.error().message(), c.error) << c.text;
+    }
 }
 
 TEST(Untagged, TheFirstAlternativeThatReadsWins) {

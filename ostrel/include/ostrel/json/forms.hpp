@@ -49,6 +49,17 @@ using default_form_t = typename DefaultForm<T>::type;
 template <class T>
 inline constexpr bool explicit_optional_form = false;
 
+namespace detail {
+/// Inserts or replaces a member; members arriving in key order go straight to the end.
+inline void insert_member(Value::Object& o, std::string_view key, Value&& v) {
+    if (o.empty() || o.rbegin()->first < key) {
+        o.emplace_hint(o.end(), std::string(key), std::move(v));
+    } else {
+        o.insert_or_assign(std::string(key), std::move(v));
+    }
+}
+}  // namespace detail
+
 template <class F>
 constexpr bool form_absent_is_none() {
     if constexpr (requires { F::absent_is_none; }) {
@@ -194,7 +205,7 @@ struct Map {
             if (!vb.read_value(v)) {
                 return false;
             }
-            out.insert_or_assign(std::string(key), std::move(v));
+            detail::insert_member(out, key, std::move(v));
             return true;
         });
     }

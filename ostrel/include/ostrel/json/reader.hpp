@@ -7,6 +7,9 @@
 #include "ostrel/json/value.hpp"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -107,12 +110,24 @@ struct PathStep {
     std::string_view text;
 };
 
-/// A member set aside while its object is read from text, for a flattened part: the key and the bytes of
-/// its (already checked) value.
-struct TextLeftover {
-    std::string_view key;
-    const char* begin = nullptr;
-    const char* end = nullptr;
+/// The path of the element being read: a bounded stack (nesting is limited, so the path is too).
+class PathStack {
+public:
+    static constexpr std::size_t capacity = 2 * 128 + 8;
+    void push(const PathStep& s) noexcept {
+        if (size_ < capacity) {
+            items_[size_] = s;
+        }
+        ++size_;
+    }
+    void pop() noexcept { --size_; }
+    [[nodiscard]] std::span<const PathStep> steps() const noexcept {
+        return {items_.data(), size_ < capacity ? size_ : capacity};
+    }
+
+private:
+    std::array<PathStep, capacity> items_{};
+    std::size_t size_ = 0;
 };
 
 /// A member set aside while its object is read from content.
@@ -142,8 +157,7 @@ public:
     std::string message;
     std::optional<std::size_t> offset;
     std::vector<PathSegment> error_path;
-    std::vector<PathStep> steps;
-    std::vector<TextLeftover> text_leftovers;
+    PathStack steps;
     std::vector<ContentLeftover> content_leftovers;
     std::deque<std::string> owned_keys;
     std::string scratch;
@@ -186,12 +200,18 @@ public:
           tracks_(ctx.tracking) {}
 
     /// A reader of one checked value [b, e).
-    [[nodiscard]] static TextReader held(ReadContext& ctx, const char* b, const char* e) {
+    [[nodiscard]] static TextReader held(ReadContext& ctx, const char* b, const char* e, int depth = max_depth) {
         TextReader r(ctx, std::string_view(b, static_cast<std::size_t>(e - b)));
         r.tracks_ = false;
         r.held_ = true;
+        r.depth_ = depth;
         return r;
     }
+    /// A reader of the value at this reader's place, as a part read from a parsed value: no positions, no
+    /// path, the wording of a parsed value, and the nesting left to this reader.
+    [[nodiscard]] TextReader held_here() const { return held(*ctx_, cur_, end_, depth_); }
+    /// Moves the place to p, within the text (after a held reader read the value here, or back to retry).
+    void move_to(const char* p) noexcept { cur_ = p; }
 
     [[nodiscard]] ReadContext& context() const noexcept { return *ctx_; }
     [[nodiscard]] bool is_held() const noexcept { return held_; }
@@ -347,6 +367,7 @@ public:
     /// Skips one JSON value: well-formed, at any depth, but strings are not checked further.
     [[nodiscard]] bool skip_value();
 
+
     /// A by-name enumeration: a string, or an object with one key and null; `index` is the position of the
     /// accepted name in `names`.
     [[nodiscard]] bool read_by_name(std::span<const NameEntry> names, std::size_t& index);
@@ -489,27 +510,27 @@ public:
 
     void push_key(std::string_view k) {
         if (tracks_) {
-            ctx_->steps.push_back({PathSegment::Kind::key, 0, k});
+            ctx_->steps.push({PathSegment::Kind::key, 0, k});
         }
     }
     void push_index(std::uint64_t i) {
         if (tracks_) {
-            ctx_->steps.push_back({PathSegment::Kind::index, i, {}});
+            ctx_->steps.push({PathSegment::Kind::index, i, {}});
         }
     }
     void push_variant(std::string_view v) {
         if (tracks_) {
-            ctx_->steps.push_back({PathSegment::Kind::variant, 0, v});
+            ctx_->steps.push({PathSegment::Kind::variant, 0, v});
         }
     }
     void push_unknown() {
         if (tracks_) {
-            ctx_->steps.push_back({PathSegment::Kind::unknown, 0, {}});
+            ctx_->steps.push({PathSegment::Kind::unknown, 0, {}});
         }
     }
     void pop() noexcept {
         if (tracks_) {
-            ctx_->steps.pop_back();
+            ctx_->steps.pop();
         }
     }
 
@@ -615,35 +636,25 @@ inline std::size_t utf8_length(const char* p, const char* e) noexcept {
     return 0;
 }
 
-/// Advances over bytes that need no attention inside a string.
+/// Advances over bytes that need no attention inside a string: stops at a quote, a backslash, a control
+/// character or a byte of a multi-byte UTF-8 character.
 inline const char* scan_plain(const char* p, const char* e) noexcept {
-    while (e - p >= 8) {
-        if (!plain[static_cast<unsigned char>(p[0])]) {
-            return p;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (e - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // As signed bytes, control characters and the bytes from 0x80 up are both below 0x20.
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                          _mm_cmplt_epi8(v, space));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
         }
-        if (!plain[static_cast<unsigned char>(p[1])]) {
-            return p + 1;
-        }
-        if (!plain[static_cast<unsigned char>(p[2])]) {
-            return p + 2;
-        }
-        if (!plain[static_cast<unsigned char>(p[3])]) {
-            return p + 3;
-        }
-        if (!plain[static_cast<unsigned char>(p[4])]) {
-            return p + 4;
-        }
-        if (!plain[static_cast<unsigned char>(p[5])]) {
-            return p + 5;
-        }
-        if (!plain[static_cast<unsigned char>(p[6])]) {
-            return p + 6;
-        }
-        if (!plain[static_cast<unsigned char>(p[7])]) {
-            return p + 7;
-        }
-        p += 8;
+        p += 16;
     }
+#endif
     while (p < e && plain[static_cast<unsigned char>(*p)]) {
         ++p;
     }

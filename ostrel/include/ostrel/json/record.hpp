@@ -39,6 +39,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <algorithm>
 #include <variant>
 
 namespace ostrel::json {
@@ -152,7 +153,20 @@ public:
             }
             slots_[h] = static_cast<std::int16_t>(i);
         }
+        for (std::size_t i = 0; i < N; ++i) {
+            std::size_t next = N;
+            for (std::size_t j = 0; j < N; ++j) {
+                if (keys[i] < keys[j] && (next == N || keys[j] < keys[next])) {
+                    next = j;
+                }
+            }
+            successor_[i] = next;
+        }
     }
+
+    /// The key that sorts next after key i (Icinga 2 writes the members of its objects in key order), as the
+    /// hint for the next lookup.
+    [[nodiscard]] constexpr std::size_t successor(std::size_t i) const noexcept { return successor_[i]; }
 
     [[nodiscard]] static constexpr std::size_t hash(std::string_view s) noexcept {
         std::uint32_t h = 2166136261U;
@@ -163,6 +177,9 @@ public:
     }
 
     [[nodiscard]] int find(std::string_view key, std::size_t hint) const noexcept {
+        if constexpr (N == 0) {
+            return -1;
+        }
         if (hint < N && keys_[hint] == key) {
             return static_cast<int>(hint);
         }
@@ -177,6 +194,7 @@ public:
 private:
     std::array<std::string_view, N> keys_;
     std::array<std::int16_t, slot_count> slots_{};
+    std::array<std::size_t, N> successor_{};
 };
 
 template <class R>
@@ -229,62 +247,29 @@ inline std::string missing_field_message(ReadContext& ctx, std::string_view key)
 std::string short_array_message(std::size_t index, std::string_view type_name, std::size_t fields);
 std::string long_array_message(std::size_t total, std::size_t fields);
 
-template <class L>
-struct ArenaGuard {
-    std::vector<L>& arena;
+/// Resets a source's arena of members set aside, for records that set members aside.
+template <bool On, class Src>
+struct MaybeArenaGuard {
+    explicit MaybeArenaGuard(Src&) {}
+};
+template <class Src>
+struct MaybeArenaGuard<true, Src> {
+    using Leftover = typename Src::Leftover;
+    explicit MaybeArenaGuard(Src& src) : arena(src.arena()), size(arena.size()) {}
+    MaybeArenaGuard(const MaybeArenaGuard&) = delete;
+    MaybeArenaGuard& operator=(const MaybeArenaGuard&) = delete;
+    ~MaybeArenaGuard() { arena.resize(size); }
+    std::vector<Leftover>& arena;
     std::size_t size;
-    ArenaGuard(std::vector<L>& a, std::size_t n) : arena(a), size(n) {}
-    ArenaGuard(const ArenaGuard&) = delete;
-    ArenaGuard& operator=(const ArenaGuard&) = delete;
-    ~ArenaGuard() { arena.resize(size); }
 };
 
 // ---- sources of members and elements ----
 
-class TextLeftoverSource {
-public:
-    using Leftover = TextLeftover;
-    TextLeftoverSource(ReadContext& ctx, std::size_t from, std::size_t to) : ctx_(ctx), i_(from), end_(to) {}
-    [[nodiscard]] ReadContext& context() const noexcept { return ctx_; }
-    [[nodiscard]] std::vector<TextLeftover>& arena() const noexcept { return ctx_.text_leftovers; }
-    [[nodiscard]] Next next(std::string_view& key) const {
-        if (i_ == end_) {
-            return Next::end;
-        }
-        key = ctx_.text_leftovers[i_].key;
-        return Next::item;
-    }
-    template <class F>
-    [[nodiscard]] bool value(F&& f) {
-        const TextLeftover e = ctx_.text_leftovers[i_++];
-        TextReader held = TextReader::held(ctx_, e.begin, e.end);
-        return f(held);
-    }
-    [[nodiscard]] bool skip() {
-        ++i_;
-        return true;
-    }
-    [[nodiscard]] bool keep() {
-        const TextLeftover e = ctx_.text_leftovers[i_++];
-        ctx_.text_leftovers.push_back(e);
-        return true;
-    }
-    [[nodiscard]] TextLeftoverSource leftovers(std::size_t from, std::size_t to) const { return {ctx_, from, to}; }
-    bool fail_late(std::string m) { return ctx_.fail(std::move(m), std::nullopt, false); }
-    bool fail_from_held() noexcept { return false; }
-
-private:
-    ReadContext& ctx_;
-    std::size_t i_;
-    std::size_t end_;
-};
-
 class TextObjectSource {
 public:
-    using Leftover = TextLeftover;
     explicit TextObjectSource(TextReader& r) : r_(r) {}
     [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
-    [[nodiscard]] std::vector<TextLeftover>& arena() const noexcept { return r_.context().text_leftovers; }
+    [[nodiscard]] TextReader& reader() const noexcept { return r_; }
     [[nodiscard]] Next next(std::string_view& key) {
         const Next n = r_.next_key(first_, key);
         key_ = key;
@@ -300,6 +285,7 @@ public:
         r_.pop();
         return ok;
     }
+    /// Skips the value (well-formed, any depth).
     [[nodiscard]] bool skip() {
         if (!r_.colon()) {
             return false;
@@ -309,22 +295,39 @@ public:
         r_.pop();
         return ok;
     }
-    [[nodiscard]] bool keep() {
+    /// Checks the value fully, as if it were buffered for a part read later.
+    [[nodiscard]] bool check() {
+        if (!r_.colon()) {
+            return false;
+        }
+        r_.push_key(key_);
+        const bool ok = r_.check_value();
+        r_.pop();
+        return ok;
+    }
+    /// Reads the value for a flattened part: with a held reader (as from a parsed value). When that fails,
+    /// the failure's message is handed to `defer` and the value is checked again as text, so that malformed
+    /// JSON is still reported at once, with its place and path.
+    template <class F, class D>
+    [[nodiscard]] bool held_value(F&& f, D&& defer) {
         if (!r_.colon()) {
             return false;
         }
         r_.push_key(key_);
         (void)r_.skip_ws();
-        const char* b = r_.cursor();
-        const bool ok = r_.check_value();
-        r_.pop();
+        const char* start = r_.cursor();
+        TextReader held = r_.held_here();
+        bool ok = f(held);
         if (ok) {
-            arena().push_back(TextLeftover{key_, b, r_.cursor()});
+            r_.move_to(held.cursor());
+        } else {
+            defer();
+            r_.context().clear_failure();
+            r_.move_to(start);
+            ok = r_.check_value();
         }
+        r_.pop();
         return ok;
-    }
-    [[nodiscard]] TextLeftoverSource leftovers(std::size_t from, std::size_t to) const {
-        return {r_.context(), from, to};
     }
     bool fail_late(std::string m) { return r_.fail_custom(std::move(m), Where::late); }
     bool fail_from_held() { return r_.fail_from_held(); }
@@ -501,7 +504,7 @@ template <class R, class Src, std::size_t N>
 bool settle_missing(Src& src, const std::bitset<N>& seen, R& out) {
     using I = RecordInfo<R>;
     return [&]<std::size_t... K>(std::index_sequence<K...>) {
-        auto one = [&]<std::size_t Kc>(std::integral_constant<std::size_t, Kc>) {
+        [[maybe_unused]] auto one = [&]<std::size_t Kc>(std::integral_constant<std::size_t, Kc>) {
             if (seen.test(Kc)) {
                 return true;
             }
@@ -523,11 +526,9 @@ bool settle_missing(Src& src, const std::bitset<N>& seen, R& out) {
 template <class R, class Src>
 bool read_fields(Src& src, R& out) {
     using I = RecordInfo<R>;
-    using Leftover = typename Src::Leftover;
     std::bitset<I::keyed_count> seen;
     std::size_t hint = 0;
-    std::vector<Leftover>& arena = src.arena();
-    const ArenaGuard<Leftover> guard(arena, arena.size());
+    const MaybeArenaGuard<I::has_flatten, Src> guard(src);
     for (;;) {
         std::string_view key;
         const Next n = src.next(key);
@@ -538,13 +539,13 @@ bool read_fields(Src& src, R& out) {
             return false;
         }
         const int idx = I::key_table.find(key, hint);
-        if (idx >= 0) {
+        if (I::keyed_count > 0 && idx >= 0) {
             const auto k = static_cast<std::size_t>(idx);
             if (seen.test(k)) {
                 return src.fail_late(duplicate_field_message(src.context(), key));
             }
             seen.set(k);
-            hint = k + 1;
+            hint = I::key_table.successor(k);
             if (!FieldReaders<R, Src>::table[k](src, out)) {
                 return false;
             }
@@ -563,7 +564,7 @@ bool read_fields(Src& src, R& out) {
     }
     if constexpr (I::has_flatten) {
         using FF = typename I::template field_t<I::flatten_index>;
-        auto part = src.leftovers(guard.size, arena.size());
+        auto part = src.leftovers(guard.size, src.arena().size());
         if (!read_fields(part, out.*FF::member)) {
             return src.fail_from_held();
         }
@@ -571,12 +572,201 @@ bool read_fields(Src& src, R& out) {
     return true;
 }
 
+// ---- one pass over the text for a record with flattened parts ----
+
+template <class R>
+using part_t = typename RecordInfo<R>::template field_t<RecordInfo<R>::flatten_index>::value_type;
+
+template <class R>
+constexpr std::size_t chain_length() {
+    if constexpr (RecordInfo<R>::has_flatten) {
+        return 1 + chain_length<part_t<R>>();
+    } else {
+        return 1;
+    }
+}
+
+template <class R, std::size_t L>
+struct Level {
+    using type = typename Level<part_t<R>, L - 1>::type;
+};
+template <class R>
+struct Level<R, 0> {
+    using type = R;
+};
+
+template <std::size_t L, class R>
+constexpr auto& level_ref(R& r) {
+    if constexpr (L == 0) {
+        return r;
+    } else {
+        using I = RecordInfo<R>;
+        using FF = typename I::template field_t<I::flatten_index>;
+        return level_ref<L - 1>(r.*FF::member);
+    }
+}
+
+/// The keys of every level of a record and its flattened parts in one table. No key belongs to two levels.
+template <class R>
+struct FlatInfo {
+    static constexpr std::size_t levels = chain_length<R>();
+    template <std::size_t L>
+    using level_info = RecordInfo<typename Level<R, L>::type>;
+
+    static constexpr std::array<std::size_t, levels + 1> base = []<std::size_t... L>(std::index_sequence<L...>) {
+        std::array<std::size_t, levels + 1> b{};
+        std::size_t n = 0;
+        ((b[L] = n, n += level_info<L>::keyed_count), ...);
+        b[levels] = n;
+        return b;
+    }(std::make_index_sequence<levels>{});
+    static constexpr std::size_t total = base[levels];
+
+    static constexpr std::array<std::string_view, total> keys = []<std::size_t... L>(std::index_sequence<L...>) {
+        std::array<std::string_view, total> k{};
+        ((std::copy(level_info<L>::keys.begin(), level_info<L>::keys.end(), k.begin() + base[L])), ...);
+        return k;
+    }(std::make_index_sequence<levels>{});
+    static constexpr std::array<std::uint8_t, total> level_of = []<std::size_t... L>(std::index_sequence<L...>) {
+        std::array<std::uint8_t, total> l{};
+        ((std::fill(l.begin() + base[L], l.begin() + base[L + 1], static_cast<std::uint8_t>(L))), ...);
+        return l;
+    }(std::make_index_sequence<levels>{});
+    static constexpr KeyTable<total> key_table{keys};
+
+    template <std::size_t L, std::size_t K>
+    static bool read_entry(TextReader& r, R& out) {
+        using P = typename Level<R, L>::type;
+        using F = typename RecordInfo<P>::template field_t<RecordInfo<P>::keyed[K]>;
+        return F::form::read(r, level_ref<L>(out).*F::member);
+    }
+    using Fn = bool (*)(TextReader&, R&);
+    template <std::size_t L>
+    static constexpr void put_level(std::array<Fn, total>& a) {
+        [&]<std::size_t... K>(std::index_sequence<K...>) {
+            ((a[base[L] + K] = &read_entry<L, K>), ...);
+        }(std::make_index_sequence<level_info<L>::keyed_count>{});
+    }
+    static constexpr std::array<Fn, total> readers = []<std::size_t... L>(std::index_sequence<L...>) {
+        std::array<Fn, total> a{};
+        (put_level<L>(a), ...);
+        return a;
+    }(std::make_index_sequence<levels>{});
+};
+
+template <std::size_t L, class R, class Src, std::size_t N>
+bool settle_level(Src& src, const std::bitset<N>& seen, R& out) {
+    using FI = FlatInfo<R>;
+    using P = typename Level<R, L>::type;
+    using I = RecordInfo<P>;
+    return [&]<std::size_t... K>(std::index_sequence<K...>) {
+        [[maybe_unused]] auto one = [&]<std::size_t Kc>(std::integral_constant<std::size_t, Kc>) {
+            if (seen.test(FI::base[L] + Kc)) {
+                return true;
+            }
+            constexpr auto& f = I::template keyed_field<Kc>();
+            if constexpr (f.absent_is_none()) {
+                level_ref<L>(out).*(std::remove_cvref_t<decltype(f)>::member) = {};
+                return true;
+            } else {
+                return src.fail_late(missing_field_message(src.context(), f.key_text()));
+            }
+        };
+        return (one(std::integral_constant<std::size_t, K>{}) && ...);
+    }(std::make_index_sequence<I::keyed_count>{});
+}
+
+/// Reads an object with flattened parts in one pass over the text, with the outcome of reading the outer
+/// level first and then each part from the members set aside: own keys are read at once; a part's keys are
+/// read when met, as from a parsed value, and the first failure of each part is kept until every level
+/// before it has been judged; members no level declares are only checked.
+template <class R>
+bool read_flattened_fields(TextObjectSource& src, R& out) {
+    using FI = FlatInfo<R>;
+    constexpr std::size_t levels = FI::levels;
+    std::bitset<FI::total> seen;
+    std::array<bool, levels> failed{};
+    std::array<std::string, levels> deferred;
+    auto any_failed_up_to = [&](std::size_t level) {
+        for (std::size_t l = 1; l <= level; ++l) {
+            if (failed[l]) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::size_t hint = 0;
+    for (;;) {
+        std::string_view key;
+        const Next n = src.next(key);
+        if (n == Next::end) {
+            break;
+        }
+        if (n == Next::error) {
+            return false;
+        }
+        const int idx = FI::key_table.find(key, hint);
+        if (idx < 0) {
+            if (!src.check()) {
+                return false;
+            }
+            continue;
+        }
+        const auto e = static_cast<std::size_t>(idx);
+        const std::size_t level = FI::level_of[e];
+        if (level == 0) {
+            if (seen.test(e)) {
+                return src.fail_late(duplicate_field_message(src.context(), key));
+            }
+            seen.set(e);
+            hint = FI::key_table.successor(e);
+            if (!src.value([&](TextReader& r) { return FI::readers[e](r, out); })) {
+                return false;
+            }
+            continue;
+        }
+        if (seen.test(e) && !any_failed_up_to(level)) {
+            failed[level] = true;
+            deferred[level] = duplicate_field_message(src.context(), key);
+        }
+        if (any_failed_up_to(level)) {
+            if (!src.check()) {
+                return false;
+            }
+            continue;
+        }
+        seen.set(e);
+        hint = FI::key_table.successor(e);
+        const bool ok = src.held_value([&](TextReader& r) { return FI::readers[e](r, out); },
+                                       [&] {
+                                           failed[level] = true;
+                                           deferred[level] = std::move(src.context().message);
+                                       });
+        if (!ok) {
+            return false;
+        }
+    }
+    return [&]<std::size_t... L>(std::index_sequence<L...>) {
+        auto one = [&]<std::size_t Lc>(std::integral_constant<std::size_t, Lc>) {
+            if (Lc > 0 && failed[Lc]) {
+                src.fail_late(std::move(deferred[Lc]));
+                return src.fail_from_held();
+            }
+            if (!settle_level<Lc>(src, seen, out)) {
+                return Lc == 0 ? false : src.fail_from_held();
+            }
+            return true;
+        };
+        return (one(std::integral_constant<std::size_t, L>{}) && ...);
+    }(std::make_index_sequence<levels>{});
+}
+
 /// Reads the array form: the fields' values in declaration order.
 template <class R, class Arr>
 bool read_array_fields(Arr& arr, R& out) {
     using I = RecordInfo<R>;
     const bool ok = [&]<std::size_t... K>(std::index_sequence<K...>) {
-        auto one = [&]<std::size_t Kc>(std::integral_constant<std::size_t, Kc>) {
+        [[maybe_unused]] auto one = [&]<std::size_t Kc>(std::integral_constant<std::size_t, Kc>) {
             constexpr auto& f = I::template keyed_field<Kc>();
             using F = std::remove_cvref_t<decltype(f)>;
             const Next n = arr.next([&out](auto& b) { return F::form::read(b, out.*F::member); });
@@ -612,7 +802,12 @@ bool read_record(TextReader& r, R& out) {
             return false;
         }
         TextObjectSource src(r);
-        const bool ok = read_fields(src, out);
+        bool ok = false;
+        if constexpr (I::has_flatten) {
+            ok = read_flattened_fields(src, out);
+        } else {
+            ok = read_fields(src, out);
+        }
         r.leave();
         return r.finish_object(ok);
     }
