@@ -5,6 +5,7 @@
 
 #include "ostrel/api/detail/http_client.hpp"
 
+#include <charconv>
 #include <poll.h>
 
 #include <curl/curl.h>
@@ -603,6 +604,10 @@ private:
             saw_location_ = true;
             return;
         }
+        if (!streaming_ && starts_with_nocase(line, "content-length:")) {
+            reserve_for(line.substr(15));
+            return;
+        }
         if (line == "\r\n" || line == "\n") {
             if (current_status_ >= 100 && current_status_ < 200) {
                 return;  // interim reply; the final head follows
@@ -617,6 +622,20 @@ private:
             head_ = true;
             status_ = static_cast<std::uint16_t>(current_status_);
             notify();
+        }
+    }
+
+    /// A whole reply body is kept in memory: room for the announced length saves the copies and the up to
+    /// twofold capacity of growing a large body piece by piece. Announcements beyond 1 GiB are not trusted.
+    void reserve_for(std::string_view value) {
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+            value.remove_prefix(1);
+        }
+        std::size_t length = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+        constexpr std::size_t limit = std::size_t{1} << 30U;
+        if (ec == std::errc() && end != value.data() && length <= limit && data_.empty()) {
+            data_.reserve(length);
         }
     }
 
