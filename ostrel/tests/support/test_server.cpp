@@ -174,6 +174,14 @@ struct TestServer::Impl {
                 if (closed) {
                     break;
                 }
+                // A push during the writes above may have woken no one; look again before sleeping. The
+                // wake-up is posted to this executor, so it cannot run between this check and the wait.
+                {
+                    std::lock_guard lock(r.feed->state->mutex);
+                    if (!r.feed->state->queue.empty() || r.feed->state->closed) {
+                        continue;
+                    }
+                }
                 signal->expires_at(asio::steady_timer::time_point::max());
                 boost::system::error_code ec;
                 co_await signal->async_wait(asio::redirect_error(asio::use_awaitable, ec));
