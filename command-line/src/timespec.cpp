@@ -1,4 +1,4 @@
-// Time specifications: keywords, timestamps with offset, civil dates and times in a zone, spans from now.
+// Time expressions: keywords, timestamps with offset, civil dates and times in a zone, spans from now.
 #include "trelm_quorvix/timespec.hpp"
 
 #include <date/date.h>

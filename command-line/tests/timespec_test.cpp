@@ -1,4 +1,4 @@
-// Time specifications in zones with daylight saving: every form, gaps and overlaps, calendar days versus
+// Time expressions in zones with daylight saving: every form, gaps and overlaps, calendar days versus
 // elapsed hours, next-workday and next-week from each weekday, and the range limits.
 #include "trelm_quorvix/timespec.hpp"
 

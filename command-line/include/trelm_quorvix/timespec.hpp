@@ -1,4 +1,4 @@
-// Time specifications: "now", next-workday, next-week, timestamps, civil dates and times, and durations from now.
+// Time expressions: "now", next-workday, next-week, timestamps, civil dates and times, and durations from now.
 #pragma once
 
 #include "trelm_quorvix/error.hpp"
@@ -25,7 +25,7 @@ template <class Reason>
     return error::Error::InvalidTime{std::string(input), fmt::format("{}", reason)};
 }
 
-/// Reads a time specification relative to `now` in `zone`: "now", "next-workday"/"next_workday",
+/// Reads a time expression relative to `now` in `zone`: "now", "next-workday"/"next_workday",
 /// "next-week"/"next_week", a timestamp with offset, a civil date and time or a civil date in the zone, or a
 /// duration from now. Fails with InvalidTime.
 [[nodiscard]] error::Result<Instant> parse_time(std::string_view input, Instant now, const TimeZone& zone);

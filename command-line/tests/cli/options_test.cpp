@@ -206,7 +206,7 @@ TEST(Leaves, Ack) {
     EXPECT_EQ(minimal.comment, "c");
     EXPECT_EQ(minimal.expiry, std::nullopt);
     EXPECT_FALSE(minimal.sticky || minimal.notify || minimal.persistent);
-    // A time specification is text for the parser, even one that no command would accept.
+    // A time expression is text for the parser, even one that no command would accept.
     const auto full = leaf_of<AckCommand::Add, AckCommand, Command::Ack>(parsed(
         words("ack add --host h --service s --comment c --expiry tomorrowish --sticky --notify --persistent")));
     EXPECT_EQ(full.service, "s");

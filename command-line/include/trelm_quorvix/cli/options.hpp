@@ -92,7 +92,7 @@ struct AckCommand {
         std::string host;
         std::optional<std::string> service;
         std::string comment;
-        std::optional<std::string> expiry;  ///< a time specification, parsed by the command
+        std::optional<std::string> expiry;  ///< a time expression, parsed by the command
         bool sticky = false;
         bool notify = false;
         bool persistent = false;
@@ -115,8 +115,8 @@ struct DowntimeCommand {
         std::optional<std::string> service;
         bool all_services = false;
         bool child_hosts = false;
-        std::string start = "now";  ///< a time specification, parsed by the command
-        std::string end;            ///< a duration from the start or a time specification
+        std::string start = "now";  ///< a time expression, parsed by the command
+        std::string end;            ///< a duration from the start or a time expression
         std::string comment;
     };
     struct Remove {

@@ -85,7 +85,7 @@ std::vector<std::string> spellings_of(const GeneratedCommand& cmd, std::string_v
     return {};
 }
 
-/// The _arguments specifications of one option: one per spelling, sharing an exclusion list that holds the
+/// The _arguments entries of one option: one per spelling, sharing an exclusion list that holds the
 /// other spellings and the options it conflicts with (in both directions).
 std::vector<std::string> option_specs(const GeneratedCommand& cmd, const ArgDef& arg) {
     std::vector<std::string> names;
