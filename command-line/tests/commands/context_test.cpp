@@ -18,7 +18,7 @@ using trelm_quorvix::error::Error;
 using trelm_quorvix::output::OutputFormat;
 using trelm_quorvix::testing::LogCapture;
 using trelm_quorvix::testing::run;
-using trelm_quorvix::testing::TempDir;
+using ostrel::testing::TempDir;
 
 const trelm_quorvix::config::Timeouts timeouts{10s, {5s, 30s}};
 

@@ -23,7 +23,7 @@ namespace cfg = trelm_quorvix::config;
 using namespace std::chrono_literals;
 using trelm_quorvix::error::Error;
 using trelm_quorvix::testing::LogCapture;
-using trelm_quorvix::testing::TempDir;
+using ostrel::testing::TempDir;
 
 using trelm_quorvix::testing::run;
 

@@ -11,7 +11,7 @@ namespace {
 
 namespace cfg = trelm_quorvix::config;
 using trelm_quorvix::error::Error;
-using trelm_quorvix::testing::TempDir;
+using ostrel::testing::TempDir;
 using Paths = std::vector<std::filesystem::path>;
 
 TEST(DefaultDirs, BasesFromTheEnvironment) {

@@ -22,7 +22,7 @@ namespace {
 namespace asio = boost::asio;
 namespace cfg = trelm_quorvix::config;
 using namespace std::chrono_literals;
-using trelm_quorvix::testing::TempDir;
+using ostrel::testing::TempDir;
 
 using trelm_quorvix::testing::run;
 
