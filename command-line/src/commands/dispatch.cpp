@@ -98,9 +98,10 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
     }
     if (auto* ack = std::get_if<cli::Command::Ack>(&options.command.value)) {
         if (auto* add = std::get_if<cli::AckCommand::Add>(&ack->cmd.value)) {
-            co_return co_await ack_add(*context, AckAdd{std::move(add->host), std::move(add->service),
-                                                        std::move(add->comment), std::move(add->expiry), add->sticky,
-                                                        add->notify, add->persistent});
+            // Named, not a temporary inside the co_await: GCC 12 mishandles that temporary.
+            AckAdd params{std::move(add->host), std::move(add->service), std::move(add->comment),
+                          std::move(add->expiry), add->sticky, add->notify, add->persistent};
+            co_return co_await ack_add(*context, std::move(params));
         }
         auto& remove = std::get<cli::AckCommand::Remove>(ack->cmd.value);
         co_return co_await ack_remove(*context, std::move(remove.host), std::move(remove.service));
