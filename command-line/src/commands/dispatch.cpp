@@ -3,6 +3,7 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include "trelm_quorvix/commands/dispatch.hpp"
 
+#include "trelm_quorvix/commands/ack.hpp"
 #include "trelm_quorvix/commands/context.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
 #include "trelm_quorvix/commands/problem_list.hpp"
@@ -94,6 +95,16 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
     if (auto* problem = std::get_if<cli::Command::Problem>(&options.command.value)) {
         auto& list = std::get<cli::ProblemCommand::List>(problem->cmd.value);
         co_return co_await problem_list(*context, std::move(list.params));
+    }
+    if (auto* ack = std::get_if<cli::Command::Ack>(&options.command.value)) {
+        if (auto* add = std::get_if<cli::AckCommand::Add>(&ack->cmd.value)) {
+            // Named, not a temporary inside the co_await: GCC 12 mishandles that temporary.
+            AckAdd params{std::move(add->host), std::move(add->service), std::move(add->comment),
+                          std::move(add->expiry), add->sticky, add->notify, add->persistent};
+            co_return co_await ack_add(*context, std::move(params));
+        }
+        auto& remove = std::get<cli::AckCommand::Remove>(ack->cmd.value);
+        co_return co_await ack_remove(*context, std::move(remove.host), std::move(remove.service));
     }
     co_return tl::unexpected(unavailable(command_name(options.command)));
 }
