@@ -4,8 +4,8 @@
 Usage: check_reschedule_test.py   (ICINGA_E2E_ENV names the shared server's env file, QUORVIX_BINARY the program)
 The shared server's objects all run the dummy check command, which counts as passive. This test starts a second
 server (tests/e2e/icinga2-harness start, stopped on every exit path) with extra objects on the built-in active
-check command "icinga", and proves that the checks really ran again: their last check moves, the passive
-ones' does not.
+check command "sleep" (sleeping no time at all), and proves that the checks really ran again: their last check
+moves, the passive ones' does not.
 """
 import json
 import os
@@ -20,13 +20,15 @@ HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "icinga2-harn
 
 EXTRA_CONF = """
 template Host "probe-host" {
-  check_command = "icinga"
+  check_command = "sleep"
+  vars.sleep_time = 0
   max_check_attempts = 1
   check_interval = 1h
   retry_interval = 1h
 }
 template Service "probe-service" {
-  check_command = "icinga"
+  check_command = "sleep"
+  vars.sleep_time = 0
   max_check_attempts = 1
   check_interval = 1h
   retry_interval = 1h
@@ -36,11 +38,12 @@ object Host "probe02" { import "probe-host" }
 object Service "self-a" { import "probe-service"; host_name = "probe01" }
 object Service "self-b" { import "probe-service"; host_name = "probe01" }
 object Service "self-c" { import "probe-service"; host_name = "probe01" }
+// Passive with a freshness fallback: the "passive" command runs only when no result came within the interval.
+// (Active checks stay enabled so that the harness's first forced check gives it a result to wait for.)
 object Service "beat" {
+  import "probe-service"
   host_name = "probe01"
   check_command = "passive"
-  enable_active_checks = false
-  max_check_attempts = 1
 }
 object Service "self-a" { import "probe-service"; host_name = "probe02" }
 """
