@@ -73,6 +73,7 @@ class ActiveReschedule(unittest.TestCase):
                                  timeout=240)
         if started.returncode != 0:
             cls.stop_server()
+            shutil.rmtree(cls.tmp, ignore_errors=True)
             raise RuntimeError("the test server did not start:\n" + started.stderr.decode("utf-8", "replace"))
         cls.env = read_env(os.path.join(cls.server, "env"))
         source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
