@@ -4,6 +4,7 @@
 #include "trelm_quorvix/commands/dispatch.hpp"
 
 #include "trelm_quorvix/commands/ack.hpp"
+#include "trelm_quorvix/commands/check.hpp"
 #include "trelm_quorvix/commands/context.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
 #include "trelm_quorvix/commands/problem_list.hpp"
@@ -87,6 +88,10 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
     if (const auto* completion = std::get_if<cli::Command::GenerateShellCompletion>(&options.command.value)) {
         co_return generate_shell_completion(completion->shell, cli::Options::command_def(cli::process_env()),
                                             "quorvix", completion->output_file);
+    }
+    // The check commands build their context themselves, inside their `--quiet-fail` wrapper.
+    if (auto* check = std::get_if<cli::Command::Check>(&options.command.value)) {
+        co_return co_await check_command(options, std::move(check->cmd));
     }
     auto context = Context::create(options.config_dir, options.instance, options.output, timeouts_of(options));
     if (!context) {
