@@ -4,6 +4,7 @@
 #include "trelm_quorvix/commands/dispatch.hpp"
 
 #include "trelm_quorvix/commands/context.hpp"
+#include "trelm_quorvix/commands/downtime.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
 #include "trelm_quorvix/commands/problem_list.hpp"
 
@@ -94,6 +95,9 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
     if (auto* problem = std::get_if<cli::Command::Problem>(&options.command.value)) {
         auto& list = std::get<cli::ProblemCommand::List>(problem->cmd.value);
         co_return co_await problem_list(*context, std::move(list.params));
+    }
+    if (auto* downtime = std::get_if<cli::Command::Downtime>(&options.command.value)) {
+        co_return co_await downtime_command(*context, std::move(downtime->cmd));
     }
     co_return tl::unexpected(unavailable(command_name(options.command)));
 }
