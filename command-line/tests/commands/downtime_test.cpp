@@ -211,4 +211,77 @@ TEST(DowntimeWindow, RefusesUnreadableTextsAndEndsNotAfterTheStart) {
     EXPECT_EQ(far.error().message().rfind(R"(invalid time or duration "1d": )", 0), 0U) << far.error().message();
 }
 
+// The request body as sent.
+std::string body_of(const ostrel::api::action::schedule_downtime::ScheduleDowntime& request) {
+    auto body = request.request_body();
+    return body && *body ? (*body)->json : std::string("no body");
+}
+
+TEST(ScheduleDowntimeRequest, AlwaysFixedWithOnlyTheAskedForOptions) {
+    const commands::DowntimeWindow window{Instant{1'800'000'000, 999'000'000}, Instant{1'800'007'200, 5}};
+    const std::string times = R"j("comment":"c \"q\"","start_time":1800000000.0,"end_time":1800007200.0,"fixed":true)j";
+    struct Case {
+        commands::DowntimeAdd params;
+        std::string body;
+    };
+    auto params = [](std::optional<std::string> service, bool all_services, bool child_hosts) {
+        return commands::DowntimeAdd{"web*", std::move(service), all_services, child_hosts, "now", "2h", "c \"q\""};
+    };
+    const std::vector<Case> cases{
+        {params(std::nullopt, false, false),
+         R"j({"author":"me",)j" + times + R"j(,"type":"Host","filter":"match(v0, host.name)","filter_vars":{"v0":"web*"}})j"},
+        {params(std::nullopt, true, true),
+         R"j({"author":"me",)j" + times +
+             R"j(,"all_services":true,"child_options":"DowntimeTriggeredChildren","type":"Host",)j"
+             R"j("filter":"match(v0, host.name)","filter_vars":{"v0":"web*"}})j"},
+        // A service downtime never asks for all services, even when the flag came along.
+        {params(std::string("disk"), true, false),
+         R"j({"author":"me",)j" + times +
+             R"j(,"type":"Service","filter":"match(v0, host.name) && service.name == v1",)j"
+             R"j("filter_vars":{"v0":"web*","v1":"disk"}})j"},
+    };
+    for (const Case& c : cases) {
+        const auto request = commands::schedule_downtime_request(c.params, "me", window);
+        ASSERT_TRUE(request) << request.error().message();
+        EXPECT_EQ(body_of(*request), c.body);
+    }
+}
+
+TEST(DowntimeRemoval, NameOrHostChoosesInstanceAndFilter) {
+    using trelm_quorvix::error::Error;
+    struct Case {
+        std::optional<std::string> name;
+        std::optional<std::string> host;
+        Opt service;
+        bool all_services;
+        std::string expected_host;
+        std::string expression;
+        std::string vars;
+    };
+    const std::vector<Case> cases{
+        {"web1!disk!4c1", std::nullopt, std::nullopt, false, "web1", "downtime.__name == v0",
+         R"({"v0":"web1!disk!4c1"})"},
+        {"web1", std::nullopt, std::nullopt, false, "web1", "downtime.__name == v0", R"({"v0":"web1"})"},
+        {"!x!y", std::nullopt, std::nullopt, false, "", "downtime.__name == v0", R"({"v0":"!x!y"})"},
+        // With a name the other parameters are not used.
+        {"db1!abc", "web1", "disk", true, "db1", "downtime.__name == v0", R"({"v0":"db1!abc"})"},
+        {"web*!x", std::nullopt, std::nullopt, false, "web*", "downtime.__name == v0", R"({"v0":"web*!x"})"},
+        {std::nullopt, "web1", std::nullopt, false, "web1",
+         R"(downtime.host_name == v0 && downtime.service_name == "")", R"({"v0":"web1"})"},
+        {std::nullopt, "web1", "d*", false, "web1", "downtime.host_name == v0 && match(v1, downtime.service_name)",
+         R"({"v0":"web1","v1":"d*"})"},
+    };
+    for (const Case& c : cases) {
+        const auto removal = commands::downtime_removal(c.name, c.host, c.service, c.all_services);
+        ASSERT_TRUE(removal) << removal.error().message();
+        EXPECT_EQ(removal->host, c.expected_host);
+        EXPECT_EQ(removal->filter.object_type, IcingaObjectType::Downtime);
+        EXPECT_EQ(parts(removal->filter), (std::pair{c.expression, c.vars})) << c.name.value_or("-");
+    }
+    const auto neither = commands::downtime_removal(std::nullopt, std::nullopt, "disk", true);
+    ASSERT_FALSE(neither);
+    EXPECT_TRUE(neither.error().is<Error::NotFound>());
+    EXPECT_EQ(neither.error().message(), "--name or --host is required");
+}
+
 }  // namespace

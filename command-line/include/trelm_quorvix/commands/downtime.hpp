@@ -1,6 +1,7 @@
 // The downtime commands: listing downtimes across instances, scheduling fixed downtimes and removing them.
 #pragma once
 
+#include "ostrel/api/action/schedule_downtime.hpp"
 #include "ostrel/types/filter.hpp"
 #include "trelm_quorvix/cli/options.hpp"
 #include "trelm_quorvix/commands/context.hpp"
@@ -65,6 +66,13 @@ struct DowntimeWindow {
 [[nodiscard]] error::Result<DowntimeWindow> downtime_window(std::string_view start, std::string_view end,
                                                             timespec::Instant now, const timespec::TimeZone& zone);
 
+/// The request of `downtime add`: a fixed downtime from start to end by `author`, for the host, or for its
+/// service, with all_services only for a host asked for all its services and DowntimeTriggeredChildren for
+/// child hosts. Fails with InvalidTime for a time outside the request's range, with Icinga when it cannot be
+/// built.
+[[nodiscard]] error::Result<ostrel::api::action::schedule_downtime::ScheduleDowntime> schedule_downtime_request(
+    const DowntimeAdd& params, std::string author, const DowntimeWindow& window);
+
 /// `downtime add`: schedules a fixed downtime on the host's instance and prints the statuses. Fails with
 /// InvalidTime before any instance is contacted, with the context's errors, with Icinga, or with
 /// ActionFailed after printing when a status says so.
@@ -75,6 +83,20 @@ struct DowntimeWindow {
 [[nodiscard]] ostrel::types::filter::IcingaFilter downtime_filter(std::optional<std::string_view> host,
                                                                   std::optional<std::string_view> service,
                                                                   bool all_services);
+
+/// What `downtime remove` asks: the host whose instance is asked, and the filter of the query and of the removal.
+struct DowntimeRemoval {
+    std::string host;
+    ostrel::types::filter::IcingaFilter filter;
+};
+
+/// With a name, the downtime of that full name on the instance of the name's host (the text before its first
+/// "!"), the other parameters unused; else `downtime_filter` on the host's instance. Fails with NotFound
+/// "--name or --host is required" when neither is given.
+[[nodiscard]] error::Result<DowntimeRemoval> downtime_removal(std::optional<std::string> name,
+                                                              std::optional<std::string> host,
+                                                              std::optional<std::string_view> service,
+                                                              bool all_services);
 
 /// `downtime remove`: on the host's instance, removes the downtime of that full name, or those of
 /// `downtime_filter`, when the instance has any that match; prints the statuses ("nothing to do" when none
