@@ -283,10 +283,19 @@ class Downtimes(unittest.TestCase):
             self.assertTrue(last_line(err).startswith("invalid time or duration " + message), err)
         self.assertEqual(self.server.downtimes(), {})
 
-    def test_add_for_unknown_host(self):
+    def test_add_for_unknown_objects_fails(self):
         status, out, err = self.quorvix("add", "--host", "nosuchhost", "--end", "1h", "--comment", "c", config="live")
         self.assertEqual((status, out), (1, ""))
         self.assertIn("nosuchhost", err)
+        # Icinga schedules nothing for a filter that matches no object: that is a failure, not "nothing to do".
+        for args, message in (
+                (("--host", "web01", "--service", "nosuch"),
+                 "no service matches web01!nosuch on Icinga instance alpha; no downtime scheduled"),
+                (("--host", "nosuchhost"), "no host matches nosuchhost on Icinga instance alpha; no downtime scheduled"),
+                (("--host", "zz*"), "no host matches zz* on Icinga instance alpha; no downtime scheduled")):
+            status, out, err = self.quorvix("add", *args, "--end", "1h", "--comment", "c", instance="alpha")
+            self.assertEqual((status, out, last_line(err)), (1, "", message), args)
+        self.assertEqual(self.server.downtimes(), {})
 
     # --- removal ---
 

@@ -7,11 +7,28 @@
 #include "trelm_quorvix/commands/actions.hpp"
 #include "trelm_quorvix/timespec.hpp"
 
+#include <fmt/format.h>
+
+#include <string_view>
 #include <utility>
 
 namespace trelm_quorvix::commands {
 
 using ostrel::api::action::schedule_downtime::ScheduleDowntime;
+
+namespace {
+
+/// The error of a downtime request that matched no host or service on the instance.
+error::Error unmatched_object(const DowntimeAdd& params, std::string_view instance) {
+    if (params.service) {
+        return error::Error::NotFound{fmt::format("no service matches {}!{} on Icinga instance {}; no downtime scheduled",
+                                                  params.host, *params.service, instance)};
+    }
+    return error::Error::NotFound{
+        fmt::format("no host matches {} on Icinga instance {}; no downtime scheduled", params.host, instance)};
+}
+
+}  // namespace
 
 error::Result<DowntimeWindow> downtime_window(std::string_view start, std::string_view end, timespec::Instant now,
                                               const timespec::TimeZone& zone) {
@@ -93,6 +110,12 @@ boost::asio::awaitable<error::Result<void>> downtime_add(const Context& context,
     auto sent = co_await send_action(*connection, ostrel::error::Result<ScheduleDowntime>(std::move(*request)), rows);
     if (!sent) {
         co_return sent;
+    }
+    // Icinga answers a filter that matches nothing with an empty list (and status 500): nothing was scheduled,
+    // which must not pass for success.
+    if (rows.empty()) {
+        error::Result<void> unmatched = tl::unexpected(unmatched_object(params, connection->name()));
+        co_return unmatched;
     }
     error::Result<void> finished = finish_actions(context.format(), rows);
     co_return finished;

@@ -74,8 +74,9 @@ struct DowntimeWindow {
     const DowntimeAdd& params, std::string author, const DowntimeWindow& window);
 
 /// `downtime add`: schedules a fixed downtime on the host's instance and prints the statuses. Fails with
-/// InvalidTime before any instance is contacted, with the context's errors, with Icinga, or with
-/// ActionFailed after printing when a status says so.
+/// InvalidTime before any instance is contacted, with the context's errors, with Icinga, with NotFound when
+/// the instance has no such host or service (it answers with no status), or with ActionFailed after printing
+/// when a status says so.
 [[nodiscard]] boost::asio::awaitable<error::Result<void>> downtime_add(const Context& context, DowntimeAdd params);
 
 /// The filter of `downtime remove` without a name: the host's downtimes; with a service only that service's,
