@@ -136,9 +136,11 @@ class Downtimes(unittest.TestCase):
         self.assertEqual(self.server.downtimes(), {}, "downtimes left on the shared server")
 
     def quorvix(self, *args, config="one", instance=None, output=None, tz="UTC"):
+        config_dir = self.dirs.get(config, config)
+        # One host cache per set of instance files, so that no test depends on what another one cached.
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp, "NO_COLOR": "1",
-               "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"), "TZ": tz}
-        cmd = [QUORVIX, "--config-dir", self.dirs.get(config, config)]
+               "XDG_CACHE_HOME": os.path.join(self.tmp, "cache-" + os.path.basename(config_dir)), "TZ": tz}
+        cmd = [QUORVIX, "--config-dir", config_dir]
         if instance:
             cmd += ["-i", instance]
         if output:
