@@ -6,6 +6,7 @@
 #include "trelm_quorvix/commands/ack.hpp"
 #include "trelm_quorvix/commands/check.hpp"
 #include "trelm_quorvix/commands/context.hpp"
+#include "trelm_quorvix/commands/downtime.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
 #include "trelm_quorvix/commands/problem_list.hpp"
 
@@ -110,6 +111,9 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
         }
         auto& remove = std::get<cli::AckCommand::Remove>(ack->cmd.value);
         co_return co_await ack_remove(*context, std::move(remove.host), std::move(remove.service));
+    }
+    if (auto* downtime = std::get_if<cli::Command::Downtime>(&options.command.value)) {
+        co_return co_await downtime_command(*context, std::move(downtime->cmd));
     }
     co_return tl::unexpected(unavailable(command_name(options.command)));
 }
