@@ -4,6 +4,7 @@
 #include "trelm_quorvix/commands/dispatch.hpp"
 
 #include "trelm_quorvix/commands/context.hpp"
+#include "trelm_quorvix/commands/event_watch.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
 #include "trelm_quorvix/commands/problem_list.hpp"
 
@@ -94,6 +95,11 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
     if (auto* problem = std::get_if<cli::Command::Problem>(&options.command.value)) {
         auto& list = std::get<cli::ProblemCommand::List>(problem->cmd.value);
         co_return co_await problem_list(*context, std::move(list.params));
+    }
+    if (auto* event = std::get_if<cli::Command::Event>(&options.command.value)) {
+        auto& watch = std::get<cli::EventCommand::Watch>(event->cmd.value);
+        co_return co_await event_watch(*context, std::move(watch.host), std::move(watch.service),
+                                       std::move(watch.types));
     }
     co_return tl::unexpected(unavailable(command_name(options.command)));
 }
