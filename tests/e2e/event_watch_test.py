@@ -104,6 +104,18 @@ def until_line(watch, trigger, timeout=30.0, accept=lambda line: True):
     raise AssertionError(f"no accepted line within {timeout} s; seen: {seen}")
 
 
+def collect(watch, done, before=(), timeout=30.0):
+    """Lines until `done` takes the lines read so far (after `before`); fails after `timeout` seconds."""
+    lines = []
+    deadline = time.monotonic() + timeout
+    while not done([*before, *lines]):
+        line = watch.line(max(0.0, deadline - time.monotonic()))
+        if line is None:
+            raise AssertionError(f"no matching lines within {timeout} s; seen: {[*before, *lines]}")
+        lines.append(line)
+    return lines
+
+
 def lines_within(watch, seconds):
     out = []
     deadline = time.monotonic() + seconds
@@ -185,9 +197,11 @@ class RealServer(unittest.TestCase):
         # The time column is the event's time in the process's zone (UTC here).
         printed = time.mktime(time.strptime(seen[0][:19], "%Y-%m-%d %H:%M:%S")) - time.timezone
         self.assertLess(abs(printed - time.time()), 120)
-        # A multi-line output shows its first line only.
+        # A multi-line output shows its first line only. Icinga 2 may deliver events seconds late, so results of
+        # the earlier submissions can come first.
         self.icinga.heartbeat(0, "HEARTBEAT OK - first line\nsecond line")
-        self.assertRegex(w.line(30) or "", rf"^{TIME} alpha CheckResult app01!heartbeat  HEARTBEAT OK - first line$")
+        seen = until_line(w, lambda: None, accept=lambda l: "first line" in l)
+        self.assertRegex(seen[-1], rf"^{TIME} alpha CheckResult app01!heartbeat  HEARTBEAT OK - first line$")
 
     def test_json_lines_carry_the_instance(self):
         w = self.watch("--output", "json", "--host", "web01", "--type", "check-result", instance="alpha")
@@ -206,6 +220,16 @@ class RealServer(unittest.TestCase):
         self.assertEqual(event["check_result"]["exit_status"], 0)
         self.assertTrue(event["check_result"]["active"])
 
+    def test_quotes_in_the_host_name_cannot_widen_the_filter(self):
+        # Unescaped, this name would make the filter match every host.
+        hostile = self.watch("--host", 'web01" || event.host != "', "--type", "check-result", instance="alpha")
+        plain = self.watch("--host", "web01", "--type", "check-result", instance="alpha")
+        until_line(plain, lambda: self.icinga.reschedule('host.name == "web01"'))
+        until_line(plain, lambda: self.icinga.reschedule('host.name == "web01"'))
+        self.assertIsNone(hostile.line(2.0))
+        # Icinga 2 took the filter: the stream is still open.
+        self.assertIsNone(hostile.proc.poll())
+
     def test_default_kinds_from_every_instance(self):
         # Without --type: state changes, acknowledgements and downtimes, but no check results.
         w = self.watch()
@@ -223,31 +247,29 @@ class RealServer(unittest.TestCase):
         seen = until_line(w, toggle)
         if state["critical"]:
             self.icinga.restore_heartbeat()
-        seen += lines_within(w, 2)
-        instances = set()
+        # Both instances are watched (here they are one server, so each event comes once from each).
+        seen += collect(w, lambda lines: {"alpha", "beta"} <= {l.split(" ")[2] for l in lines}, seen)
         for line in seen:
             m = re.match(rf"^{TIME} (alpha|beta) StateChange app01!heartbeat ([02]) (.*)$", line)
             self.assertIsNotNone(m, line)
-            instances.add(m.group(1))
             self.assertEqual(m.group(3), {"2": "HEARTBEAT CRITICAL - e2e watch",
                                           "0": "HEARTBEAT OK - last beat 2 s ago"}[m.group(2)])
-        # Both instances are watched (here they are one server, so each event comes once from each).
-        self.assertEqual(instances, {"alpha", "beta"})
+
+        def both(pattern):
+            return lambda lines: all(any(re.match(rf"^{TIME} {i} {pattern}$", l) for l in lines)
+                                     for i in ("alpha", "beta"))
 
         self.assertEqual(self.icinga.acknowledge("web01", "disk", "e2e watch: known"), 200)
-        acked = lines_within(w, 3)
+        acked = collect(w, both("AcknowledgementSet web01!disk 2 e2e watch: known"))
         self.assertEqual(self.icinga.remove_acknowledgement("web01", "disk"), 200)
-        cleared = lines_within(w, 3)
-        for instance in ("alpha", "beta"):
-            self.assertTrue(any(re.match(rf"^{TIME} {instance} AcknowledgementSet web01!disk 2 e2e watch: known$", l)
-                                for l in acked), acked)
-            self.assertTrue(any(re.match(rf"^{TIME} {instance} AcknowledgementCleared web01!disk 2 $", l)
-                                for l in cleared), cleared)
-        self.assertFalse([l for l in acked + cleared if " CheckResult " in l or " Comment" in l])
+        cleared = collect(w, both("AcknowledgementCleared web01!disk 2 "))
+        # Late state changes may still come; check results and comments never do.
+        for line in acked + cleared:
+            self.assertRegex(line, rf"^{TIME} (alpha|beta) (StateChange|AcknowledgementSet|AcknowledgementCleared) ")
 
     def test_comment_kinds(self):
-        w = self.watch("--output", "json", "--host", "web01", "--type", "comment-added", "--type", "comment-removed",
-                       instance="alpha")
+        # Comment events have no host entry of their own, so a --host filter would match none of them.
+        w = self.watch("--output", "json", "--type", "comment-added", "--type", "comment-removed", instance="alpha")
         self.addCleanup(self.icinga.remove_acknowledgement, "web01", "https-cert")
         acked = {"now": False}
 
@@ -281,11 +303,13 @@ class RealServer(unittest.TestCase):
         # Found through the host cache, which is rebuilt from both live instances; one instance is watched.
         w = self.watch("--host", "app01", "--service", "heartbeat", "--type", "check-result")
         self.addCleanup(self.icinga.restore_heartbeat)
-        until_line(w, self.icinga.restore_heartbeat)
-        lines = lines_within(w, 1)
+        lines = until_line(w, self.icinga.restore_heartbeat)
         self.icinga.restore_heartbeat()
-        lines += lines_within(w, 3)
-        self.assertEqual(len(lines), 1, lines)
+        lines += lines_within(w, 6)
+        # Watching both instances (one server here) would print each event twice, once per instance.
+        instances = {re.match(rf"^{TIME} (\S+) CheckResult app01!heartbeat ", l).group(1) for l in lines}
+        self.assertEqual(len(instances), 1, lines)
+        self.assertTrue(instances <= {"alpha", "beta"}, lines)
 
 
 class Script:
