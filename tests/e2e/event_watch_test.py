@@ -33,6 +33,14 @@ HEARTBEAT_OK = {"type": "Service", "filter": 'service.name == "heartbeat" && hos
 TIME = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d"
 
 
+def program_env(home):
+    """A small fixed environment for quorvix; sanitizer options pass through for instrumented builds."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "NO_COLOR": "1",
+           "XDG_CACHE_HOME": os.path.join(home, "cache"), "TZ": "UTC"}
+    env.update({k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")})
+    return env
+
+
 def read_env(path):
     env = {}
     with open(path, encoding="utf-8") as f:
@@ -47,8 +55,7 @@ class Watch:
     """A running `quorvix event watch`; its standard output read line by line with time-outs."""
 
     def __init__(self, home, config, *args, instance=None):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "NO_COLOR": "1",
-               "XDG_CACHE_HOME": os.path.join(home, "cache"), "TZ": "UTC"}
+        env = program_env(home)
         cmd = [QUORVIX, "--config-dir", config]
         if instance:
             cmd += ["-i", instance]
@@ -501,7 +508,7 @@ class FakeServers(unittest.TestCase):
 
     def test_closed_standard_output_is_an_io_error(self):
         self.fake("one", Script(pieces=[recorded("StateChange") + b"\n"] * 3))
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp, "NO_COLOR": "1", "TZ": "UTC"}
+        env = program_env(self.tmp)
         read_end, write_end = os.pipe()
         os.close(read_end)
         try:
