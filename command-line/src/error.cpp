@@ -18,6 +18,9 @@ Overloaded(F...) -> Overloaded<F...>;
 }  // namespace
 
 std::string to_string(const IoError& error) {
+    if (!error.code) {
+        return error.context;
+    }
     if (error.context.empty()) {
         return error.code.message();
     }

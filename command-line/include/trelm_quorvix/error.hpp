@@ -20,7 +20,8 @@
 namespace trelm_quorvix::error {
 
 /// A failed system operation: its error code and, for a file operation, what was done to which path
-/// ("failed to open file `/x`"). Shown as "<context>: <system text>", or the system text alone.
+/// ("failed to open file `/x`"). Shown as "<context>: <system text>", or the system text alone; without a system
+/// code (a stream's own message) as the context alone.
 struct IoError {
     std::error_code code;
     std::string context;

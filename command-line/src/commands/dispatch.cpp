@@ -7,6 +7,7 @@
 #include "trelm_quorvix/commands/check.hpp"
 #include "trelm_quorvix/commands/context.hpp"
 #include "trelm_quorvix/commands/downtime.hpp"
+#include "trelm_quorvix/commands/event_watch.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
 #include "trelm_quorvix/commands/problem_list.hpp"
 
@@ -114,6 +115,11 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
     }
     if (auto* downtime = std::get_if<cli::Command::Downtime>(&options.command.value)) {
         co_return co_await downtime_command(*context, std::move(downtime->cmd));
+    }
+    if (auto* event = std::get_if<cli::Command::Event>(&options.command.value)) {
+        auto& watch = std::get<cli::EventCommand::Watch>(event->cmd.value);
+        co_return co_await event_watch(*context, std::move(watch.host), std::move(watch.service),
+                                       std::move(watch.types));
     }
     co_return tl::unexpected(unavailable(command_name(options.command)));
 }

@@ -1,0 +1,183 @@
+// The parts of `event watch` that need no server: event kinds, the stream filter, the queue name and the
+// summary line of an event.
+#include "trelm_quorvix/commands/event_watch.hpp"
+
+#include "ostrel/json/json.hpp"
+#include "ostrel/types/event_stream.hpp"
+#include "ostrel/types/filter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace json = ostrel::json;
+using trelm_quorvix::cli::EventTypeArg;
+using trelm_quorvix::commands::event_filter;
+using trelm_quorvix::commands::event_kinds;
+using trelm_quorvix::commands::event_summary;
+using trelm_quorvix::commands::event_type;
+using trelm_quorvix::timespec::TimeZone;
+using Kind = ostrel::types::enums::event_stream_type::IcingaEventStreamType;
+
+TEST(EventWatch, EveryCommandLineTypeMapsToItsKind) {
+    const std::vector<std::pair<EventTypeArg, Kind>> table{
+        {EventTypeArg::CheckResult, Kind::CheckResult},
+        {EventTypeArg::StateChange, Kind::StateChange},
+        {EventTypeArg::Notification, Kind::Notification},
+        {EventTypeArg::AcknowledgementSet, Kind::AcknowledgementSet},
+        {EventTypeArg::AcknowledgementCleared, Kind::AcknowledgementCleared},
+        {EventTypeArg::CommentAdded, Kind::CommentAdded},
+        {EventTypeArg::CommentRemoved, Kind::CommentRemove},
+        {EventTypeArg::DowntimeAdded, Kind::DowntimeAdded},
+        {EventTypeArg::DowntimeRemoved, Kind::DowntimeRemoved},
+        {EventTypeArg::DowntimeStarted, Kind::DowntimeStarted},
+        {EventTypeArg::DowntimeTriggered, Kind::DowntimeTriggered},
+        {EventTypeArg::Flapping, Kind::Flapping},
+    };
+    ASSERT_EQ(table.size(), trelm_quorvix::cli::event_type_arg_values.size());
+    for (const auto& [arg, kind] : table) {
+        EXPECT_EQ(event_type(arg), kind) << trelm_quorvix::cli::describe(arg).name;
+    }
+}
+
+TEST(EventWatch, KindsDefaultWhenNoneAreGivenAndKeepOrderAndRepeats) {
+    EXPECT_EQ(event_kinds({}), (std::vector<Kind>{Kind::StateChange, Kind::AcknowledgementSet,
+                                                  Kind::AcknowledgementCleared, Kind::DowntimeAdded,
+                                                  Kind::DowntimeRemoved, Kind::DowntimeStarted}));
+    EXPECT_EQ(event_kinds({EventTypeArg::StateChange, EventTypeArg::Flapping, EventTypeArg::StateChange}),
+              (std::vector<Kind>{Kind::StateChange, Kind::Flapping, Kind::StateChange}));
+    EXPECT_EQ(event_kinds({EventTypeArg::CommentRemoved}), std::vector<Kind>{Kind::CommentRemove});
+}
+
+TEST(EventWatch, FilterWritesNamesAsStringLiterals) {
+    struct Case {
+        std::string host;
+        std::optional<std::string> service;
+        std::string expression;
+    };
+    const std::vector<Case> cases{
+        {"web01", std::nullopt, R"(event.host == "web01")"},
+        {"web01", "http", R"(event.host == "web01" && event.service == "http")"},
+        // A quote or backslash cannot end the literal and add conditions of its own.
+        {R"(x" || event.host != "y)", std::nullopt, R"(event.host == "x\" || event.host != \"y")"},
+        {R"(back\slash)", R"(a"b)", R"(event.host == "back\\slash" && event.service == "a\"b")"},
+        {"tab\tline\nbell\x07", std::nullopt, R"(event.host == "tab\tline\nbell\u0007")"},
+        {"Kiosk Zürich 🚉", "Anzeige ⚠", "event.host == \"Kiosk Zürich 🚉\" && event.service == \"Anzeige ⚠\""},
+        // A pattern is compared for equality like any other name.
+        {"web*", std::nullopt, R"(event.host == "web*")"},
+        {"", "", R"(event.host == "" && event.service == "")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        const auto filter = event_filter(c.host, c.service);
+        EXPECT_EQ(filter.object_type, ostrel::types::enums::object_type::IcingaObjectType::Host);
+        EXPECT_EQ(filter.filter, c.expression);
+        EXPECT_TRUE(filter.filter_vars.empty());
+    }
+    EXPECT_EQ(ostrel::types::filter::to_body(event_filter("a\"b", std::nullopt)),
+              R"({"type":"Host","filter":"event.host == \"a\\\"b\"","filter_vars":{}})");
+}
+
+TEST(EventWatch, QueueNameCarriesTheProcessId) {
+    EXPECT_EQ(trelm_quorvix::commands::event_queue_name(), "quorvix-" + std::to_string(::getpid()));
+}
+
+TEST(EventWatch, StreamErrorsShowTheStreamsOwnMessage) {
+    using trelm_quorvix::error::Error;
+    const Error e = Error::EventStream{{{}, "expected value at line 1 column 1"}};
+    EXPECT_EQ(e.message(), "event stream error: expected value at line 1 column 1");
+    EXPECT_EQ(e.exit_code(), 1);
+}
+
+json::Value parsed(std::string_view text) {
+    auto value = json::parse_value(text);
+    EXPECT_TRUE(value) << text;
+    return value ? std::move(*value) : json::Value();
+}
+
+TimeZone cet() {
+    auto zone = TimeZone::posix("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_TRUE(zone.has_value());
+    return zone ? *zone : TimeZone::utc();
+}
+
+TEST(EventWatch, SummaryOfRecordedEvents) {
+    // Events as a real Icinga 2 sent them, read and written back as the watch does.
+    std::ifstream in(std::string(QUORVIX_TEST_DATA_DIR) + "/events/events.ndjson");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        auto event = ostrel::types::event_stream::read_event_line(line);
+        ASSERT_TRUE(event) << event.error().to_string();
+        json::Value value = event->serialize();
+        value.as_object().insert_or_assign("instance", json::Value("prod"));
+        lines.push_back(event_summary("prod", value, cet()));
+    }
+    ASSERT_EQ(lines.size(), 5U);
+    // A comment event has no host entry of its own; its comment object is shown as JSON.
+    EXPECT_TRUE(lines[0].starts_with(R"(2026-12-21 04:11:24 prod CommentAdded   {"__name":"web02!http!)")) << lines[0];
+    EXPECT_EQ(lines[1], "2026-12-21 04:11:24 prod AcknowledgementSet web02!http 2 known issue");
+    EXPECT_EQ(lines[2], "2026-12-21 04:11:24 prod DowntimeAdded web02  maintenance");
+    EXPECT_EQ(lines[3], "2026-12-21 04:11:26 prod StateChange app01!heartbeat 2 flip 1");
+    EXPECT_EQ(lines[4], "2026-12-21 04:11:27 prod CheckResult gw01  CRITICAL - Network Unreachable (10.0.0.1)");
+}
+
+TEST(EventWatch, SummaryParts) {
+    struct Case {
+        std::string_view name;
+        std::string_view event;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"nothing known", "{}", " a    "},
+        {"not an object", "[1,2]", " a    "},
+        {"service event", R"({"timestamp":0,"type":"StateChange","host":"h","service":"s","state":2,
+            "check_result":{"output":"DISK CRITICAL\n/var 99%"}})",
+         "1970-01-01 00:00:00 a StateChange h!s 2 DISK CRITICAL"},
+        {"crlf output", R"({"check_result":{"output":"first\r\nsecond"}})", " a    first"},
+        {"carriage return alone stays", R"({"check_result":{"output":"first\r"}})", " a    first\r"},
+        {"empty output", R"({"check_result":{"output":""},"comment":"not used"})", " a    "},
+        {"null output falls back to the comment", R"({"check_result":{"output":null},"comment":"c"})", " a    c"},
+        {"host event", R"({"host":"h","service":null,"state":"1"})", " a  h 1 "},
+        {"empty service", R"({"host":"h","service":""})", " a  h  "},
+        {"non-text service", R"({"host":"h","service":5})", " a  h!5  "},
+        {"downtime without own names", R"({"type":"DowntimeRemoved",
+            "downtime":{"host_name":"db01","service_name":"backup","comment":"patching"}})",
+         " a DowntimeRemoved db01!backup  patching"},
+        {"own names win over the downtime's", R"({"host":"h","service":"s",
+            "downtime":{"host_name":"x","service_name":"y","comment":"d"},"comment":"own"})",
+         " a  h!s  own"},
+        {"downtime that is no object", R"({"downtime":"x"})", " a    "},
+        {"service without host", R"({"service":"s"})", " a  !s  "},
+        {"non-text kind", R"({"type":7})", " a 7   "},
+        {"timestamp text", R"({"timestamp":"yesterday","type":"X"})", "yesterday a X   "},
+        {"timestamp true", R"({"timestamp":true})", "true a    "},
+        {"timestamp null", R"({"timestamp":null})", " a    "},
+        {"fraction before the epoch", R"({"timestamp":-0.5})", "1969-12-31 23:59:59 a    "},
+        {"last second", R"({"timestamp":253402300799})", "9999-12-31 23:59:59 a    "},
+        {"last second with fraction", R"({"timestamp":253402300799.5})", "9999-12-31 23:59:59 a    "},
+        {"first second", R"({"timestamp":-377705116800})", "-9999-01-01 00:00:00 a    "},
+        {"beyond the years", R"({"timestamp":253402300800})", "253402300800 a    "},
+        {"before the years", R"({"timestamp":-377705116801})", "-377705116801 a    "},
+        {"huge", R"({"timestamp":1e300})", "1e300 a    "},
+        {"beyond 64 bits", R"({"timestamp":18446744073709551615})", "18446744073709551615 a    "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(event_summary("a", parsed(c.event), TimeZone::utc()), c.line);
+    }
+}
+
+TEST(EventWatch, SummaryTimeIsLocal) {
+    const json::Value summer = parsed(R"({"timestamp":1719835200.75,"type":"StateChange"})");  // 2024-07-01 12:00 UTC
+    EXPECT_EQ(event_summary("a", summer, cet()), "2024-07-01 14:00:00 a StateChange   ");
+    const json::Value winter = parsed(R"({"timestamp":1733054400})");  // 2024-12-01 12:00 UTC
+    EXPECT_EQ(event_summary("a", winter, cet()), "2024-12-01 13:00:00 a    ");
+}
+
+}  // namespace

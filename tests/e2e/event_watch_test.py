@@ -1,0 +1,524 @@
+#!/usr/bin/env python3
+"""`quorvix event watch` against the real Icinga 2 of the end-to-end fixture, and against small local servers
+that send exactly the replies a case needs (broken lines, error replies, two instances in a fixed order).
+
+Usage: event_watch_test.py   (ICINGA_E2E_ENV names the server's env file, QUORVIX_BINARY the program)
+The real-server cases change state (check results, acknowledgements) and put it back before they end.
+"""
+import base64
+import http.server
+import json
+import os
+import re
+import selectors
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+ENV_FILE = os.environ.get("ICINGA_E2E_ENV", "")
+QUORVIX = os.environ.get("QUORVIX_BINARY", "")
+HERE = os.path.dirname(os.path.abspath(__file__))
+RECORDED_EVENTS = os.path.join(HERE, "..", "..", "command-line", "tests", "data", "events", "events.ndjson")
+
+# The passive result the harness submits at start; submitting it again puts app01!heartbeat back.
+HEARTBEAT_OK = {"type": "Service", "filter": 'service.name == "heartbeat" && host.name == "app01"',
+                "exit_status": 0, "plugin_output": "HEARTBEAT OK - last beat 2 s ago",
+                "performance_data": ["age=2s;60;300;0"]}
+TIME = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d"
+
+
+def program_env(home):
+    """A small fixed environment for quorvix; sanitizer options pass through for instrumented builds."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "NO_COLOR": "1",
+           "XDG_CACHE_HOME": os.path.join(home, "cache"), "TZ": "UTC"}
+    env.update({k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")})
+    return env
+
+
+def read_env(path):
+    env = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            key, sep, value = line.rstrip("\n").partition("=")
+            if sep:
+                env[key] = value
+    return env
+
+
+class Watch:
+    """A running `quorvix event watch`; its standard output read line by line with time-outs."""
+
+    def __init__(self, home, config, *args, instance=None):
+        env = program_env(home)
+        cmd = [QUORVIX, "--config-dir", config]
+        if instance:
+            cmd += ["-i", instance]
+        cmd += ["event", "watch", *args]
+        self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        self.selector = selectors.DefaultSelector()
+        self.selector.register(self.proc.stdout, selectors.EVENT_READ)
+        self.buffered = b""
+        self.ended = False
+
+    def line(self, timeout):
+        """The next line, or None when none came within `timeout` seconds or the output ended."""
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.buffered:
+            left = deadline - time.monotonic()
+            if self.ended or left <= 0 or not self.selector.select(timeout=left):
+                return None
+            chunk = os.read(self.proc.stdout.fileno(), 65536)
+            if not chunk:
+                self.ended = True
+            self.buffered += chunk
+        line, self.buffered = self.buffered.split(b"\n", 1)
+        return line.decode("utf-8")
+
+    def finish(self, timeout=30):
+        """Waits for the process to end by itself: (status, rest of stdout, stderr)."""
+        out, err = self.proc.communicate(timeout=timeout)
+        return self.proc.returncode, (self.buffered + out).decode("utf-8"), err.decode("utf-8")
+
+    def stop(self):
+        """Ends the process as an interrupt would; returns its standard error."""
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGINT)
+        _, err = self.proc.communicate(timeout=30)
+        return err.decode("utf-8")
+
+
+def until_line(watch, trigger, timeout=30.0, accept=lambda line: True):
+    """Calls `trigger` once a second until `watch` prints a line that `accept` takes (the streams may not be
+    open yet when the first event happens); returns the lines read, the accepted one last."""
+    deadline = time.monotonic() + timeout
+    seen = []
+    while time.monotonic() < deadline:
+        trigger()
+        stop = time.monotonic() + 1.0
+        while time.monotonic() < stop:
+            line = watch.line(max(0.0, stop - time.monotonic()))
+            if line is None:
+                break
+            seen.append(line)
+            if accept(line):
+                return seen
+    raise AssertionError(f"no accepted line within {timeout} s; seen: {seen}")
+
+
+def collect(watch, done, before=(), timeout=30.0):
+    """Lines until `done` takes the lines read so far (after `before`); fails after `timeout` seconds."""
+    lines = []
+    deadline = time.monotonic() + timeout
+    while not done([*before, *lines]):
+        line = watch.line(max(0.0, deadline - time.monotonic()))
+        if line is None:
+            raise AssertionError(f"no matching lines within {timeout} s; seen: {[*before, *lines]}")
+        lines.append(line)
+    return lines
+
+
+def lines_within(watch, seconds):
+    out = []
+    deadline = time.monotonic() + seconds
+    while True:
+        line = watch.line(max(0.0, deadline - time.monotonic()))
+        if line is None:
+            return out
+        out.append(line)
+
+
+class Icinga:
+    def __init__(self, env):
+        self.env = env
+
+    def post(self, path, body):
+        cmd = ["curl", "--silent", "--show-error", "--max-time", "30", "-K", self.env["ICINGA_E2E_CURLRC"],
+               "-H", "Accept: application/json", "-H", "Content-Type: application/json", "-X", "POST",
+               "--data-binary", json.dumps(body), "-w", "\n%{http_code}", self.env["ICINGA_E2E_URL"] + path]
+        out = subprocess.run(cmd, check=True, capture_output=True).stdout
+        body, _, code = out.rpartition(b"\n")
+        return int(code), json.loads(body)
+
+    def heartbeat(self, exit_status, output):
+        code, _ = self.post("v1/actions/process-check-result", {**HEARTBEAT_OK, "exit_status": exit_status,
+                                                                "plugin_output": output,
+                                                                "performance_data": []})
+        assert code == 200, code
+
+    def restore_heartbeat(self):
+        code, _ = self.post("v1/actions/process-check-result", HEARTBEAT_OK)
+        assert code == 200, code
+
+    def reschedule(self, filter_text):
+        code, _ = self.post("v1/actions/reschedule-check", {"type": "Service", "filter": filter_text, "force": True})
+        assert code == 200, code
+
+    def acknowledge(self, host, service, comment):
+        return self.post("v1/actions/acknowledge-problem", {
+            "type": "Service", "filter": f'host.name == "{host}" && service.name == "{service}"',
+            "author": "quorvix-e2e", "comment": comment})[0]
+
+    def remove_acknowledgement(self, host, service):
+        return self.post("v1/actions/remove-acknowledgement", {
+            "type": "Service", "filter": f'host.name == "{host}" && service.name == "{service}"'})[0]
+
+
+class RealServer(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.env = read_env(ENV_FILE)
+        cls.icinga = Icinga(cls.env)
+        cls.tmp = tempfile.mkdtemp(prefix="quorvix-event-watch-")
+        source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
+        # live: alpha (password), beta (password command); with-dead: alpha and zulu (dead port).
+        cls.live = os.path.join(cls.tmp, "live")
+        cls.with_dead = os.path.join(cls.tmp, "with-dead")
+        for d in (cls.live, cls.with_dead):
+            os.mkdir(d)
+        shutil.copy(os.path.join(source, "e2e-password.toml"), os.path.join(cls.live, "alpha.toml"))
+        shutil.copy(os.path.join(source, "e2e-command.toml"), os.path.join(cls.live, "beta.toml"))
+        shutil.copy(os.path.join(source, "e2e-password.toml"), os.path.join(cls.with_dead, "alpha.toml"))
+        shutil.copy(os.path.join(source, "e2e-dead.toml"), os.path.join(cls.with_dead, "zulu.toml"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def watch(self, *args, config=None, instance=None):
+        w = Watch(self.tmp, config or self.live, *args, instance=instance)
+        self.addCleanup(w.stop)
+        return w
+
+    def test_check_result_line(self):
+        w = self.watch("--host", "app01", "--service", "heartbeat", "--type", "check-result", instance="alpha")
+        self.addCleanup(self.icinga.restore_heartbeat)
+        seen = until_line(w, self.icinga.restore_heartbeat)
+        self.assertEqual(len(seen), 1)
+        self.assertRegex(seen[0], rf"^{TIME} alpha CheckResult app01!heartbeat  HEARTBEAT OK - last beat 2 s ago$")
+        # The time column is the event's time in the process's zone (UTC here).
+        printed = time.mktime(time.strptime(seen[0][:19], "%Y-%m-%d %H:%M:%S")) - time.timezone
+        self.assertLess(abs(printed - time.time()), 120)
+        # A multi-line output shows its first line only. Icinga 2 may deliver events seconds late, so results of
+        # the earlier submissions can come first.
+        self.icinga.heartbeat(0, "HEARTBEAT OK - first line\nsecond line")
+        seen = until_line(w, lambda: None, accept=lambda l: "first line" in l)
+        self.assertRegex(seen[-1], rf"^{TIME} alpha CheckResult app01!heartbeat  HEARTBEAT OK - first line$")
+
+    def test_json_lines_carry_the_instance(self):
+        w = self.watch("--output", "json", "--host", "web01", "--type", "check-result", instance="alpha")
+        # Checks of other hosts run too, but only web01's reach the watch.
+        seen = until_line(w, lambda: self.icinga.reschedule('host.name == "db01" || service.name == "http"'))
+        seen += until_line(w, lambda: self.icinga.reschedule('host.name == "db01" || service.name == "http"'))
+        seen += lines_within(w, 2)
+        for line in seen:
+            event = json.loads(line)
+            self.assertEqual(json.dumps(event, separators=(",", ":"), sort_keys=True, ensure_ascii=False), line)
+            self.assertEqual((event["instance"], event["type"], event["host"]), ("alpha", "CheckResult", "web01"))
+        event = json.loads(seen[0])
+        self.assertEqual(event["service"], "http")
+        self.assertIsInstance(event["timestamp"], float)
+        self.assertLess(abs(event["timestamp"] - time.time()), 120)
+        self.assertEqual(event["check_result"]["exit_status"], 0)
+        self.assertTrue(event["check_result"]["active"])
+
+    def test_quotes_in_the_host_name_cannot_widen_the_filter(self):
+        # Unescaped, this name would make the filter match every host.
+        hostile = self.watch("--host", 'web01" || event.host != "', "--type", "check-result", instance="alpha")
+        plain = self.watch("--host", "web01", "--type", "check-result", instance="alpha")
+        until_line(plain, lambda: self.icinga.reschedule('host.name == "web01"'))
+        until_line(plain, lambda: self.icinga.reschedule('host.name == "web01"'))
+        self.assertIsNone(hostile.line(2.0))
+        # Icinga 2 took the filter: the stream is still open.
+        self.assertIsNone(hostile.proc.poll())
+
+    def test_default_kinds_from_every_instance(self):
+        # Without --type: state changes, acknowledgements and downtimes, but no check results.
+        w = self.watch()
+        self.addCleanup(self.icinga.restore_heartbeat)
+        self.addCleanup(self.icinga.remove_acknowledgement, "web01", "disk")
+        state = {"critical": False}
+
+        def toggle():
+            state["critical"] = not state["critical"]
+            if state["critical"]:
+                self.icinga.heartbeat(2, "HEARTBEAT CRITICAL - e2e watch\nno beat")
+            else:
+                self.icinga.restore_heartbeat()
+
+        seen = until_line(w, toggle)
+        if state["critical"]:
+            self.icinga.restore_heartbeat()
+        # Both instances are watched (here they are one server, so each event comes once from each).
+        seen += collect(w, lambda lines: {"alpha", "beta"} <= {l.split(" ")[2] for l in lines}, seen)
+        for line in seen:
+            m = re.match(rf"^{TIME} (alpha|beta) StateChange app01!heartbeat ([02]) (.*)$", line)
+            self.assertIsNotNone(m, line)
+            self.assertEqual(m.group(3), {"2": "HEARTBEAT CRITICAL - e2e watch",
+                                          "0": "HEARTBEAT OK - last beat 2 s ago"}[m.group(2)])
+
+        def both(pattern):
+            return lambda lines: all(any(re.match(rf"^{TIME} {i} {pattern}$", l) for l in lines)
+                                     for i in ("alpha", "beta"))
+
+        self.assertEqual(self.icinga.acknowledge("web01", "disk", "e2e watch: known"), 200)
+        acked = collect(w, both("AcknowledgementSet web01!disk 2 e2e watch: known"))
+        self.assertEqual(self.icinga.remove_acknowledgement("web01", "disk"), 200)
+        cleared = collect(w, both("AcknowledgementCleared web01!disk 2 "))
+        # Late state changes may still come; check results and comments never do.
+        for line in acked + cleared:
+            self.assertRegex(line, rf"^{TIME} (alpha|beta) (StateChange|AcknowledgementSet|AcknowledgementCleared) ")
+
+    def test_comment_kinds(self):
+        # Comment events have no host entry of their own, so a --host filter would match none of them.
+        w = self.watch("--output", "json", "--type", "comment-added", "--type", "comment-removed", instance="alpha")
+        self.addCleanup(self.icinga.remove_acknowledgement, "web01", "https-cert")
+        acked = {"now": False}
+
+        def toggle():
+            acked["now"] = not acked["now"]
+            if acked["now"]:
+                self.icinga.acknowledge("web01", "https-cert", "e2e comment")
+            else:
+                self.icinga.remove_acknowledgement("web01", "https-cert")
+
+        seen = until_line(w, toggle, accept=lambda l: json.loads(l)["type"] == "CommentRemoved")
+        kinds = [json.loads(l)["type"] for l in seen]
+        self.assertTrue(set(kinds) <= {"CommentAdded", "CommentRemoved"}, kinds)
+        removed = json.loads(seen[-1])
+        self.assertEqual(removed["comment"]["host_name"], "web01")
+        self.assertEqual(removed["comment"]["service_name"], "https-cert")
+        self.assertEqual(removed["comment"]["text"], "e2e comment")
+
+    def test_a_failing_stream_opening_ends_the_watch_before_anything_is_printed(self):
+        # alpha opens first; zulu's dead port then fails, so alpha's events are never printed.
+        w = Watch(self.tmp, self.with_dead, "--type", "check-result")
+        status, out, err = w.finish()
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertTrue(err.endswith("\n") and "Icinga API error: " in err, err)
+        # The dead instance alone fails the same way.
+        status, out, err = Watch(self.tmp, self.with_dead, instance="zulu").finish()
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertIn("Icinga API error: ", err)
+
+    def test_plain_host_uses_its_instance(self):
+        # Found through the host cache, which is rebuilt from both live instances; one instance is watched.
+        w = self.watch("--host", "app01", "--service", "heartbeat", "--type", "check-result")
+        self.addCleanup(self.icinga.restore_heartbeat)
+        lines = until_line(w, self.icinga.restore_heartbeat)
+        self.icinga.restore_heartbeat()
+        lines += lines_within(w, 6)
+        # Watching both instances (one server here) would print each event twice, once per instance.
+        instances = {re.match(rf"^{TIME} (\S+) CheckResult app01!heartbeat ", l).group(1) for l in lines}
+        self.assertEqual(len(instances), 1, lines)
+        self.assertTrue(instances <= {"alpha", "beta"}, lines)
+
+
+class Script:
+    """What one fake instance does with a request to v1/events: a status, then body pieces; a piece is
+    bytes to send, a threading.Event to wait for (at most 10 s) or a function to call."""
+
+    def __init__(self, status=200, pieces=()):
+        self.status = status
+        self.pieces = list(pieces)
+
+
+class FakeInstance:
+    """A plain-HTTP server on 127.0.0.1 that answers every POST with its script, the body ended by closing the
+    connection as Icinga 2 does; it records each request's path, query, headers and body."""
+
+    def __init__(self, script):
+        self.script = script
+        self.requests = []
+        self.received = threading.Event()
+        owner = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.0"
+
+            def log_message(self, *args):
+                pass
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                body = self.rfile.read(length) if length else b""
+                url = urllib.parse.urlsplit(self.path)
+                owner.requests.append({"path": url.path, "query": urllib.parse.parse_qsl(url.query),
+                                       "headers": dict(self.headers), "body": body})
+                owner.received.set()
+                self.send_response(owner.script.status)
+                self.send_header("Content-Type", "application/json")
+                self.end_headers()
+                self.wfile.flush()
+                for piece in owner.script.pieces:
+                    if isinstance(piece, threading.Event):
+                        piece.wait(10)
+                    elif callable(piece):
+                        piece()
+                    else:
+                        self.wfile.write(piece)
+                        self.wfile.flush()
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def recorded(kind, service=None):
+    """A recorded event line of that kind (and service), as a real Icinga 2 sent it."""
+    with open(RECORDED_EVENTS, encoding="utf-8") as f:
+        for line in f:
+            event = json.loads(line)
+            if event["type"] == kind and (service is None or event.get("service") == service):
+                return line.rstrip("\n").encode("utf-8")
+    raise LookupError(kind)
+
+
+class FakeServers(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="quorvix-event-fake-")
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+        self.config = os.path.join(self.tmp, "instances")
+        os.mkdir(self.config)
+
+    def instance(self, name, url):
+        with open(os.path.join(self.config, name + ".toml"), "w", encoding="utf-8") as f:
+            f.write(f'url = "{url}"\nusername = "watcher"\npassword = "s3cret"\n')
+
+    def fake(self, name, script):
+        server = FakeInstance(script)
+        self.addCleanup(server.close)
+        self.instance(name, server.url)
+        return server
+
+    def run_watch(self, *args, instance=None):
+        w = Watch(self.tmp, self.config, *args, instance=instance)
+        try:
+            return w.proc.pid, *w.finish()
+        finally:
+            if w.proc.poll() is None:
+                w.stop()
+
+    def test_request_form_and_lines_until_the_server_closes(self):
+        state_change = recorded("StateChange")
+        ack = recorded("AcknowledgementSet")
+        server = self.fake("one", Script(pieces=[state_change + b"\r\n", ack]))  # the last line has no line feed
+        pid, status, out, err = self.run_watch("--host", 'we"b', "--service", "s", "--type", "state-change",
+                                               "--type", "comment-removed", "--type", "state-change")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out.splitlines(), [
+            "2026-12-21 03:11:26 one StateChange app01!heartbeat 2 flip 1",
+            "2026-12-21 03:11:24 one AcknowledgementSet web02!http 2 known issue",
+        ])
+        self.assertEqual(len(server.requests), 1)
+        request = server.requests[0]
+        self.assertEqual(request["path"], "/v1/events")
+        self.assertEqual(request["query"], [("types", "StateChange"), ("types", "CommentRemoved"),
+                                            ("types", "StateChange"), ("queue", f"quorvix-{pid}")])
+        self.assertEqual(json.loads(request["body"]), {
+            "type": "Host", "filter": 'event.host == "we\\"b" && event.service == "s"', "filter_vars": {}})
+        self.assertEqual(request["headers"]["Authorization"],
+                         "Basic " + base64.b64encode(b"watcher:s3cret").decode())
+        self.assertNotIn("X-HTTP-Method-Override", request["headers"])
+
+    def test_without_host_no_filter_and_default_kinds(self):
+        server = self.fake("one", Script())
+        _, status, out, err = self.run_watch()
+        self.assertEqual((status, out), (0, ""), err)
+        request = server.requests[0]
+        self.assertEqual(request["body"], b"")
+        self.assertEqual([v for k, v in request["query"] if k == "types"], [
+            "StateChange", "AcknowledgementSet", "AcknowledgementCleared", "DowntimeAdded", "DowntimeRemoved",
+            "DowntimeStarted"])
+        # A host pattern watches every instance but still compares the host name for equality.
+        other = self.fake("two", Script())
+        _, status, out, err = self.run_watch("--host", "web*")
+        self.assertEqual((status, out), (0, ""), err)
+        for s in (server, other):
+            self.assertEqual(json.loads(s.requests[-1]["body"])["filter"], 'event.host == "web*"')
+
+    def test_streams_are_merged_and_nothing_is_lost_while_the_next_one_opens(self):
+        second_open = threading.Event()
+        second_sent = threading.Event()
+        state_change = recorded("StateChange")
+        ack = recorded("AcknowledgementSet")
+        check = recorded("CheckResult")
+
+        # one: an event at once (before two is even asked), then a second one after two has sent its event.
+        one = self.fake("one", Script(pieces=[state_change + b"\n", second_sent, check + b"\n"]))
+        two = self.fake("two", Script(pieces=[second_open, ack + b"\n",
+                                             lambda: (time.sleep(0.3), second_sent.set())]))
+        threading.Thread(target=lambda: (two.received.wait(10), time.sleep(0.3), second_open.set()),
+                         daemon=True).start()
+        _, status, out, err = self.run_watch("--output", "json")
+        self.assertEqual(status, 0, err)
+        events = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual([(e["instance"], e["type"]) for e in events],
+                         [("one", "StateChange"), ("two", "AcknowledgementSet"), ("one", "CheckResult")])
+        # Every stream uses the same queue name.
+        self.assertEqual(dict(one.requests[0]["query"])["queue"], dict(two.requests[0]["query"])["queue"])
+
+    def test_stream_errors_end_the_watch(self):
+        cases = [
+            ("a line that is no JSON", Script(pieces=[recorded("StateChange") + b"\n", b"not json\n",
+                                                     recorded("CheckResult") + b"\n"]), 1),
+            ("an empty line", Script(pieces=[b"\n"]), 0),
+            ("an error reply", Script(401, [b'{"error":401,"status":"Unauthorized. Please check your user '
+                                            b'credentials."}']), 0),
+            ("bytes that are not UTF-8", Script(pieces=[b"\xff\xfe\n"]), 0),
+        ]
+        for name, script, printed in cases:
+            with self.subTest(name):
+                for f in os.listdir(self.config):
+                    os.unlink(os.path.join(self.config, f))
+                self.fake("one", script)
+                _, status, out, err = self.run_watch()
+                self.assertEqual(status, 1, err)
+                self.assertEqual(len(out.splitlines()), printed, out)
+                # The stream's own message, with no system error text after it.
+                self.assertRegex(err, r"event stream error: \S.*\n$")
+                self.assertNotRegex(err, r": (Success|Unknown error)")
+
+    def test_a_closed_stream_of_one_instance_leaves_the_others_running(self):
+        release = threading.Event()
+        self.fake("one", Script())  # ends at once
+        self.fake("two", Script(pieces=[release, recorded("StateChange") + b"\n"]))
+        w = Watch(self.tmp, self.config)
+        self.addCleanup(lambda: w.proc.poll() is None and w.stop())
+        self.assertIsNone(w.line(1.0))
+        self.assertIsNone(w.proc.poll())
+        release.set()
+        self.assertEqual(w.line(10), "2026-12-21 03:11:26 two StateChange app01!heartbeat 2 flip 1")
+        status, out, err = w.finish()
+        self.assertEqual((status, out), (0, ""), err)
+
+    def test_closed_standard_output_is_an_io_error(self):
+        self.fake("one", Script(pieces=[recorded("StateChange") + b"\n"] * 3))
+        env = program_env(self.tmp)
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            done = subprocess.run([QUORVIX, "--config-dir", self.config, "event", "watch"], stdout=write_end,
+                                  stderr=subprocess.PIPE, env=env, timeout=30)
+        finally:
+            os.close(write_end)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"I/O error: ", done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
