@@ -1,6 +1,7 @@
 // Performance data items: the two alternatives, their value and compact text forms, and the round trip.
 #include "ostrel/types/common/performance_data.hpp"
 
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,27 @@ TEST(IcingaPerformanceData, WrittenForms) {
               R"({"type":"Host","counter":false,"value":null,"crit":null,"warn":null,"label":"x","min":null,)"
               R"("max":null,"unit":""})");
     EXPECT_TRUE(json::to_value(IcingaPerformanceData{odd}).find("value")->is_null());
+}
+
+TEST(IcingaPerformanceData, ANullValueAsRealServersSendItReadsAsNotANumber) {
+    // Icinga 2.13's own "icinga" check reports latencies with "value": null before it has any.
+    const std::string latency =
+        R"({"type":"PerfdataValue","counter":false,"value":null,"crit":null,"warn":null,"label":"avg_latency",)"
+        R"("min":null,"max":null,"unit":""})";
+    for (auto item : {read_parsed<IcingaPerformanceData>(latency), json::read_from_text<IcingaPerformanceData>(latency)}) {
+        ASSERT_TRUE(item.has_value()) << item.error().to_string();
+        const auto& v = std::get<PerfDataValue>(item->value);
+        EXPECT_TRUE(std::isnan(v.value));
+        EXPECT_EQ(v.label, "avg_latency");
+        EXPECT_EQ(json::to_text(*item), latency);
+        EXPECT_TRUE(json::to_value(*item).find("value")->is_null());
+    }
+    // The key itself stays required, and other kinds still fail.
+    const std::string no_match = "data did not match any variant of untagged enum IcingaPerformanceData";
+    for (const char* bad : {R"({"type":"PerfdataValue","counter":false,"label":"x","unit":""})",
+                            R"({"type":"PerfdataValue","counter":false,"value":"1","label":"x","unit":""})"}) {
+        EXPECT_EQ(parsed_failure<IcingaPerformanceData>(bad), no_match) << bad;
+    }
 }
 
 TEST(IcingaPerformanceData, RoundTrip) {

@@ -1,6 +1,7 @@
 // One performance data item of a check result.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -11,10 +12,33 @@
 
 namespace ostrel::types::common::performance_data {
 
+/// The "value" of a performance data object: any JSON number, or null, which Icinga 2 sends when a check
+/// had no value to report (its own "icinga" check does before the first latencies are known). null reads as
+/// NaN, and a value that is not finite is written as null again.
+struct PerfValueForm {
+    using value_type = double;
+    template <class B>
+    [[nodiscard]] static bool read(B& b, double& out) {
+        switch (b.read_option()) {
+            case json::detail::Opt::none:
+                out = std::numeric_limits<double>::quiet_NaN();
+                return true;
+            case json::detail::Opt::error:
+                return false;
+            case json::detail::Opt::some:
+                break;
+        }
+        return json::form::F64::read(b, out);
+    }
+    static void write(json::TextWriter& w, double v) { json::form::F64::write(w, v); }
+    [[nodiscard]] static json::Value to_value(double v) { return json::form::F64::to_value(v); }
+};
+
 /// A performance data item given as an object: value, thresholds, bounds, label and unit.
 struct PerfDataValue {
     enums::object_type::IcingaObjectType object_type{};
     bool counter = false;
+    /// NaN when the server sent null.
     double value = 0.0;
     std::optional<double> crit;
     std::optional<double> warn;
@@ -30,7 +54,7 @@ struct PerfDataValue {
     static constexpr auto json_record() {
         using R = PerfDataValue;
         return json::record("PerfDataValue", json::field<&R::object_type>("object_type").key("type"),
-                            json::field<&R::counter>("counter"), json::field<&R::value>("value"),
+                            json::field<&R::counter>("counter"), json::field<&R::value, PerfValueForm>("value"),
                             json::field<&R::crit>("crit"), json::field<&R::warn>("warn"),
                             json::field<&R::label, wire::EmptyStringOrString>("label"),
                             json::field<&R::min>("min"), json::field<&R::max>("max"),
