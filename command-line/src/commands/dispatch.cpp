@@ -5,6 +5,8 @@
 
 #include "trelm_quorvix/commands/context.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
+#include "trelm_quorvix/commands/instance.hpp"
+#include "trelm_quorvix/commands/listings.hpp"
 #include "trelm_quorvix/commands/problem_list.hpp"
 
 #include <fmt/format.h>
@@ -94,6 +96,29 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
     if (auto* problem = std::get_if<cli::Command::Problem>(&options.command.value)) {
         auto& list = std::get<cli::ProblemCommand::List>(problem->cmd.value);
         co_return co_await problem_list(*context, std::move(list.params));
+    }
+    if (auto* instance = std::get_if<cli::Command::Instance>(&options.command.value)) {
+        if (std::holds_alternative<cli::InstanceCommand::List>(instance->cmd.value)) {
+            co_return instance_list(*context);
+        }
+        if (auto* master = std::get_if<cli::InstanceCommand::MasterOf>(&instance->cmd.value)) {
+            co_return co_await instance_master_of(*context, std::move(master->host), master->refresh);
+        }
+        co_return co_await instance_refresh_cache(*context);
+    }
+    if (auto* service = std::get_if<cli::Command::Service>(&options.command.value)) {
+        if (auto* list = std::get_if<cli::ServiceCommand::List>(&service->cmd.value)) {
+            co_return co_await service_list(*context, std::move(list->host), std::move(list->service),
+                                            std::move(list->group), std::move(list->state));
+        }
+        auto& show = std::get<cli::ServiceCommand::Show>(service->cmd.value);
+        co_return co_await service_show(*context, std::move(show.host), std::move(show.service));
+    }
+    if (auto* host = std::get_if<cli::Command::Host>(&options.command.value)) {
+        if (auto* list = std::get_if<cli::HostCommand::List>(&host->cmd.value)) {
+            co_return co_await host_list(*context, std::move(list->host), std::move(list->group));
+        }
+        co_return co_await host_show(*context, std::move(std::get<cli::HostCommand::Show>(host->cmd.value).host));
     }
     co_return tl::unexpected(unavailable(command_name(options.command)));
 }
