@@ -3,6 +3,7 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include "trelm_quorvix/commands/listings.hpp"
 
+#include "trelm_quorvix/commands/actions.hpp"
 #include "trelm_quorvix/commands/queries.hpp"
 #include "trelm_quorvix/filter/icinga_filter.hpp"
 #include "trelm_quorvix/output/emit.hpp"
@@ -21,16 +22,6 @@ using ostrel::types::filter::IcingaFilter;
 using output::CheckableRow;
 
 using RowsQuery = std::function<boost::asio::awaitable<error::Result<std::vector<CheckableRow>>>(config::Connection)>;
-
-/// The filter naming one host, or one service of one host.
-IcingaFilter one_object(const std::string& host, const std::optional<std::string>& service) {
-    filter::Conditions conditions = filter::Conditions().name("host.name", host);
-    if (!service) {
-        return filter::icinga_filter(IcingaObjectType::Host, std::move(conditions).build());
-    }
-    return filter::icinga_filter(IcingaObjectType::Service,
-                                 std::move(conditions).name("service.name", *service).build());
-}
 
 boost::asio::awaitable<error::Result<std::vector<CheckableRow>>> service_rows(config::Connection connection,
                                                                               IcingaFilter filter) {
@@ -117,7 +108,7 @@ boost::asio::awaitable<error::Result<void>> service_show(const Context& context,
         error::Result<void> failed = tl::unexpected(std::move(connection.error()));
         co_return failed;
     }
-    auto found = co_await services(*connection, one_object(host, service));
+    auto found = co_await services(*connection, object_filter(host, service));
     if (!found) {
         error::Result<void> failed = tl::unexpected(std::move(found.error()));
         co_return failed;
@@ -140,7 +131,7 @@ boost::asio::awaitable<error::Result<void>> host_show(const Context& context, st
         error::Result<void> failed = tl::unexpected(std::move(connection.error()));
         co_return failed;
     }
-    auto found = co_await hosts(*connection, one_object(host, std::nullopt));
+    auto found = co_await hosts(*connection, object_filter(host, std::nullopt));
     if (!found) {
         error::Result<void> failed = tl::unexpected(std::move(found.error()));
         co_return failed;
