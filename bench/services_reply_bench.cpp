@@ -23,11 +23,13 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<std::size_t> live_bytes{0};
 std::atomic<std::size_t> peak_bytes{0};
+std::atomic<std::size_t> allocations{0};
 
 void note_alloc(void* p) {
     if (p == nullptr || !counting.load(std::memory_order_relaxed)) {
         return;
     }
+    allocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t now = live_bytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) +
                             malloc_usable_size(p);
     std::size_t peak = peak_bytes.load(std::memory_order_relaxed);
@@ -157,6 +159,7 @@ template <class F>
 double peak_megabytes(F&& decode) {
     live_bytes = 0;
     peak_bytes = 0;
+    allocations = 0;
     counting = true;
     decode();
     counting = false;
@@ -167,6 +170,7 @@ void report(benchmark::State& state, double peak) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply().size()));
     state.counters["peak_MB"] = peak;
     state.counters["reply_MB"] = static_cast<double>(reply().size()) / 1e6;
+    state.counters["allocs_per_service"] = static_cast<double>(allocations.load()) / service_count;
 }
 
 using ServiceReply = ostrel::types::query::ResultsWrapper<

@@ -3,7 +3,10 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include "trelm_quorvix/commands/dispatch.hpp"
 
+#include "trelm_quorvix/commands/ack.hpp"
+#include "trelm_quorvix/commands/check.hpp"
 #include "trelm_quorvix/commands/context.hpp"
+#include "trelm_quorvix/commands/downtime.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
 #include "trelm_quorvix/commands/instance.hpp"
 #include "trelm_quorvix/commands/listings.hpp"
@@ -89,6 +92,10 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
         co_return generate_shell_completion(completion->shell, cli::Options::command_def(cli::process_env()),
                                             "quorvix", completion->output_file);
     }
+    // The check commands build their context themselves, inside their `--quiet-fail` wrapper.
+    if (auto* check = std::get_if<cli::Command::Check>(&options.command.value)) {
+        co_return co_await check_command(options, std::move(check->cmd));
+    }
     auto context = Context::create(options.config_dir, options.instance, options.output, timeouts_of(options));
     if (!context) {
         co_return tl::unexpected(std::move(context.error()));
@@ -96,6 +103,19 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
     if (auto* problem = std::get_if<cli::Command::Problem>(&options.command.value)) {
         auto& list = std::get<cli::ProblemCommand::List>(problem->cmd.value);
         co_return co_await problem_list(*context, std::move(list.params));
+    }
+    if (auto* ack = std::get_if<cli::Command::Ack>(&options.command.value)) {
+        if (auto* add = std::get_if<cli::AckCommand::Add>(&ack->cmd.value)) {
+            // Named, not a temporary inside the co_await: GCC 12 mishandles that temporary.
+            AckAdd params{std::move(add->host), std::move(add->service), std::move(add->comment),
+                          std::move(add->expiry), add->sticky, add->notify, add->persistent};
+            co_return co_await ack_add(*context, std::move(params));
+        }
+        auto& remove = std::get<cli::AckCommand::Remove>(ack->cmd.value);
+        co_return co_await ack_remove(*context, std::move(remove.host), std::move(remove.service));
+    }
+    if (auto* downtime = std::get_if<cli::Command::Downtime>(&options.command.value)) {
+        co_return co_await downtime_command(*context, std::move(downtime->cmd));
     }
     if (auto* instance = std::get_if<cli::Command::Instance>(&options.command.value)) {
         if (std::holds_alternative<cli::InstanceCommand::List>(instance->cmd.value)) {

@@ -733,9 +733,9 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             if (!enter()) {
                 return false;
             }
-            [[maybe_unused]] std::conditional_t<B == Build::value, Value::Array,
-                                                std::conditional_t<B == Build::content, Content::List, NoNode>>
-                list;
+            [[maybe_unused]] std::conditional_t<B == Build::content, Content::List, NoNode> list;
+            [[maybe_unused]] std::vector<Value>& elements = ctx_->value_elements;
+            [[maybe_unused]] const std::size_t element_base = elements.size();
             bool first = true;
             bool ok = true;
             std::uint64_t index = 0;
@@ -755,15 +755,24 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
                 if (!ok) {
                     break;
                 }
-                if constexpr (B != Build::none) {
+                if constexpr (B == Build::value) {
+                    elements.push_back(std::move(element));
+                } else if constexpr (B == Build::content) {
                     list.push_back(std::move(element));
                 }
             }
             leave();
+            if constexpr (B == Build::value) {
+                if (ok) {
+                    out = Node{Value::Array(std::make_move_iterator(elements.begin() + static_cast<std::ptrdiff_t>(element_base)),
+                                            std::make_move_iterator(elements.end()))};
+                }
+                elements.resize(element_base);
+            }
             if (!finish_array(ok)) {
                 return false;
             }
-            if constexpr (B != Build::none) {
+            if constexpr (B == Build::content) {
                 out = Node{std::move(list)};
             }
             return true;
@@ -772,9 +781,9 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             if (!enter()) {
                 return false;
             }
-            [[maybe_unused]] std::conditional_t<B == Build::value, Value::Object,
-                                                std::conditional_t<B == Build::content, Content::Members, NoNode>>
-                members;
+            [[maybe_unused]] std::conditional_t<B == Build::content, Content::Members, NoNode> members;
+            [[maybe_unused]] std::vector<Value::Object::value_type>& pending = ctx_->value_members;
+            [[maybe_unused]] const std::size_t member_base = pending.size();
             bool first = true;
             bool ok = true;
             for (;;) {
@@ -795,20 +804,23 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
                     break;
                 }
                 if constexpr (B == Build::value) {
-                    if (members.empty() || members.rbegin()->first < key) {
-                        members.emplace_hint(members.end(), std::string(key), std::move(element));
-                    } else {
-                        members.insert_or_assign(std::string(key), std::move(element));
-                    }
+                    pending.emplace_back(std::string(key), std::move(element));
                 } else if constexpr (B == Build::content) {
                     members.push_back(ContentMember{std::string(key), std::move(element)});
                 }
             }
             leave();
+            if constexpr (B == Build::value) {
+                if (ok) {
+                    out = Node{Value::Object(std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(member_base)),
+                                             std::make_move_iterator(pending.end()))};
+                }
+                pending.resize(member_base);
+            }
             if (!finish_object(ok)) {
                 return false;
             }
-            if constexpr (B != Build::none) {
+            if constexpr (B == Build::content) {
                 out = Node{std::move(members)};
             }
             return true;

@@ -62,11 +62,12 @@ Value Content::to_value() const {
             return Value{std::move(a)};
         }
         case Kind::object: {
-            Value::Object o;
+            std::vector<Value::Object::value_type> members;
+            members.reserve(as_members().size());
             for (const ContentMember& m : as_members()) {
-                o.insert_or_assign(m.key, m.value.to_value());
+                members.emplace_back(m.key, m.value.to_value());
             }
-            return Value{std::move(o)};
+            return Value{Value::Object(std::move(members))};
         }
     }
     return Value{};

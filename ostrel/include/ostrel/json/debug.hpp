@@ -87,6 +87,8 @@ template <class T>
 struct is_string_map : std::false_type {};
 template <class V, class C, class A>
 struct is_string_map<std::map<std::string, V, C, A>> : std::true_type {};
+template <>
+struct is_string_map<Value::Object> : std::true_type {};
 }  // namespace detail
 
 /// Writes a floating-point number as the JSON writer does ("1.0", "1e-7"); NaN and inf as such.

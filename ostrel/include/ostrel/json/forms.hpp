@@ -16,7 +16,10 @@
 #include "ostrel/json/value.hpp"
 #include "ostrel/json/writer.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -49,16 +52,6 @@ using default_form_t = typename DefaultForm<T>::type;
 template <class T>
 inline constexpr bool explicit_optional_form = false;
 
-namespace detail {
-/// Inserts or replaces a member; members arriving in key order go straight to the end.
-inline void insert_member(Value::Object& o, std::string_view key, Value&& v) {
-    if (o.empty() || o.rbegin()->first < key) {
-        o.emplace_hint(o.end(), std::string(key), std::move(v));
-    } else {
-        o.insert_or_assign(std::string(key), std::move(v));
-    }
-}
-}  // namespace detail
 
 template <class F>
 constexpr bool form_absent_is_none() {
@@ -199,15 +192,23 @@ struct Map {
     using value_type = Value::Object;
     template <class B>
     [[nodiscard]] static bool read(B& b, Value::Object& out) {
-        out.clear();
-        return b.read_map("a map", [&out](std::string_view key, auto& vb) {
+        // Collected on the read's member stack, then moved into an object of the exact size.
+        std::vector<Value::Object::value_type>& pending = b.context().value_members;
+        const std::size_t base = pending.size();
+        const bool ok = b.read_map("a map", [&pending](std::string_view key, auto& vb) {
             Value v;
             if (!vb.read_value(v)) {
                 return false;
             }
-            detail::insert_member(out, key, std::move(v));
+            pending.emplace_back(std::string(key), std::move(v));
             return true;
         });
+        if (ok) {
+            out = Value::Object(std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(base)),
+                                std::make_move_iterator(pending.end()));
+        }
+        pending.resize(base);
+        return ok;
     }
     static void write(TextWriter& w, const Value::Object& v) {
         w.begin_object();
@@ -231,17 +232,81 @@ struct AnyContent {
     [[nodiscard]] static Value to_value(const Content& c) { return c.to_value(); }
 };
 
+namespace list_detail {
+
+/// Elements up to this size are gathered on a stack first, so that each list gets storage of its exact
+/// size in one allocation; larger ones (whole query results) are read in place.
+inline constexpr std::size_t gathered_element_bytes = 256;
+
+/// The lists of T being read on this thread, innermost last. A stack that grew large is released after
+/// its outermost list, so that one huge list does not pin memory for the life of the thread.
+template <class T>
+std::vector<T>& gathered_elements() {
+    static thread_local std::vector<T> stack;
+    return stack;
+}
+
+/// The capacity a list read in place grows to once `out` is full: the elements still expected, judged
+/// from the bytes the elements so far took and the bytes left, with some slack; at least half as many
+/// again (so that growth stays geometric), and never more records than twice the bytes left could need.
+template <class T>
+std::size_t estimated_capacity(std::size_t have, std::size_t bytes_used, std::size_t bytes_left) {
+    const std::size_t per_element = bytes_used / have + 1;
+    std::size_t more = bytes_left / per_element + 1;
+    more += more / 16;
+    more = std::min(more, 2 * bytes_left / sizeof(T) + 1);
+    return have + std::max(more, have / 2 + 1);
+}
+
+}  // namespace list_detail
+
 /// A list of X: a JSON array.
 template <class F>
 struct List {
     using value_type = std::vector<typename F::value_type>;
+    using element_type = typename F::value_type;
     template <class B>
     [[nodiscard]] static bool read(B& b, value_type& out) {
         out.clear();
-        return b.read_list("a sequence", [&out](auto& eb) {
-            out.emplace_back();
-            return F::read(eb, out.back());
-        });
+        if constexpr (sizeof(element_type) <= list_detail::gathered_element_bytes) {
+            std::vector<element_type>& stack = list_detail::gathered_elements<element_type>();
+            const std::size_t base = stack.size();
+            const bool ok = b.read_list("a sequence", [&stack](auto& eb) {
+                element_type element{};
+                if (!F::read(eb, element)) {
+                    return false;
+                }
+                stack.push_back(std::move(element));
+                return true;
+            });
+            if (ok) {
+                out.assign(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(base)),
+                           std::make_move_iterator(stack.end()));
+            }
+            stack.resize(base);
+            if (base == 0 && stack.capacity() * sizeof(element_type) > (std::size_t{1} << 20)) {
+                std::vector<element_type>().swap(stack);
+            }
+            return ok;
+        } else if constexpr (requires { b.cursor(); b.document_end(); }) {
+            // Large elements are read where they will stay; the storage is sized from the text, so that a
+            // query reply's results are neither moved nor held twice while the vector grows.
+            const char* start = b.cursor();
+            return b.read_list("a sequence", [&out, start](auto& eb) {
+                if (!out.empty() && out.size() == out.capacity()) {
+                    out.reserve(list_detail::estimated_capacity<element_type>(
+                        out.size(), static_cast<std::size_t>(eb.cursor() - start),
+                        static_cast<std::size_t>(eb.document_end() - eb.cursor())));
+                }
+                out.emplace_back();
+                return F::read(eb, out.back());
+            });
+        } else {
+            return b.read_list("a sequence", [&out](auto& eb) {
+                out.emplace_back();
+                return F::read(eb, out.back());
+            });
+        }
     }
     static void write(TextWriter& w, const value_type& v) {
         w.begin_array();

@@ -193,6 +193,10 @@ public:
     std::deque<std::string> owned_keys;
     std::string scratch;
     std::vector<char> skip_stack;
+    // Members and elements of the generic values being built, innermost last: each object or array is
+    // collected here and then moved into storage of its exact size.
+    std::vector<Value::Object::value_type> value_members;
+    std::vector<Value> value_elements;
 };
 
 /// The result of asking an object or array for its next member or element.
@@ -247,6 +251,8 @@ public:
     [[nodiscard]] ReadContext& context() const noexcept { return *ctx_; }
     [[nodiscard]] bool is_held() const noexcept { return held_; }
     [[nodiscard]] const char* cursor() const noexcept { return cur_; }
+    /// The end of the document.
+    [[nodiscard]] const char* document_end() const noexcept { return end_; }
 
     // ---- values, as the value forms read them ----
 

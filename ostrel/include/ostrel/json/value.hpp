@@ -1,11 +1,16 @@
 // The generic JSON value: objects keep their keys in ascending byte order, numbers keep their kind.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -16,7 +21,146 @@ namespace ostrel::json {
 class Value {
 public:
     using Array = std::vector<Value>;
-    using Object = std::map<std::string, Value, std::less<>>;
+
+    /// The members of an object: each key once, in ascending byte order. Held in one contiguous block (a
+    /// decoded reply holds many small objects, and a node per member would cost an allocation each);
+    /// lookups are binary searches, and the interface is the part of std::map's that the code needs.
+    class Object {
+    public:
+        using value_type = std::pair<std::string, Value>;
+        using iterator = std::vector<value_type>::iterator;
+        using const_iterator = std::vector<value_type>::const_iterator;
+        using size_type = std::size_t;
+
+        Object() noexcept = default;
+        /// Members in any order; of repeated keys the last one is kept.
+        Object(std::initializer_list<value_type> members)
+            : Object(std::vector<value_type>(members.begin(), members.end())) {}
+        /// Adopts members in any order; of repeated keys the last one is kept.
+        explicit Object(std::vector<value_type> members) : items_(std::move(members)) { normalize(); }
+        /// Moves the members of [first, last) in; of repeated keys the last one is kept.
+        Object(std::move_iterator<iterator> first, std::move_iterator<iterator> last) {
+            items_.reserve(static_cast<size_type>(std::distance(first, last)));
+            items_.assign(first, last);
+            normalize();
+        }
+
+        [[nodiscard]] iterator begin() noexcept { return items_.begin(); }
+        [[nodiscard]] iterator end() noexcept { return items_.end(); }
+        [[nodiscard]] const_iterator begin() const noexcept { return items_.begin(); }
+        [[nodiscard]] const_iterator end() const noexcept { return items_.end(); }
+        [[nodiscard]] auto rbegin() noexcept { return items_.rbegin(); }
+        [[nodiscard]] auto rbegin() const noexcept { return items_.rbegin(); }
+        [[nodiscard]] auto rend() noexcept { return items_.rend(); }
+        [[nodiscard]] auto rend() const noexcept { return items_.rend(); }
+        [[nodiscard]] size_type size() const noexcept { return items_.size(); }
+        [[nodiscard]] bool empty() const noexcept { return items_.empty(); }
+        void clear() noexcept { items_.clear(); }
+        void reserve(size_type n) { items_.reserve(n); }
+
+        /// The first member whose key is not less than `key`.
+        [[nodiscard]] iterator lower_bound(std::string_view key) {
+            return std::partition_point(items_.begin(), items_.end(),
+                                        [key](const value_type& m) { return std::string_view(m.first) < key; });
+        }
+        [[nodiscard]] const_iterator lower_bound(std::string_view key) const {
+            return std::partition_point(items_.begin(), items_.end(),
+                                        [key](const value_type& m) { return std::string_view(m.first) < key; });
+        }
+        [[nodiscard]] iterator find(std::string_view key) {
+            auto it = lower_bound(key);
+            return it != items_.end() && it->first == key ? it : items_.end();
+        }
+        [[nodiscard]] const_iterator find(std::string_view key) const {
+            auto it = lower_bound(key);
+            return it != items_.end() && it->first == key ? it : items_.end();
+        }
+        [[nodiscard]] bool contains(std::string_view key) const { return find(key) != end(); }
+        [[nodiscard]] size_type count(std::string_view key) const { return contains(key) ? 1 : 0; }
+        [[nodiscard]] Value& at(std::string_view key) {
+            auto it = find(key);
+            if (it == end()) {
+                throw std::out_of_range("no such key in the JSON object");
+            }
+            return it->second;
+        }
+        [[nodiscard]] const Value& at(std::string_view key) const {
+            auto it = find(key);
+            if (it == end()) {
+                throw std::out_of_range("no such key in the JSON object");
+            }
+            return it->second;
+        }
+        /// The member under `key`, added as null when missing.
+        Value& operator[](std::string_view key) { return try_emplace(std::string(key)).first->second; }
+
+        /// Adds the member unless the key is there; the bool tells whether it was added.
+        template <class... A>
+        std::pair<iterator, bool> try_emplace(std::string key, A&&... value) {
+            auto it = position(key);
+            if (it != items_.end() && it->first == key) {
+                return {it, false};
+            }
+            it = items_.emplace(it, std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                                std::forward_as_tuple(std::forward<A>(value)...));
+            return {it, true};
+        }
+        template <class V>
+        std::pair<iterator, bool> emplace(std::string key, V&& value) {
+            return try_emplace(std::move(key), std::forward<V>(value));
+        }
+        /// Adds the member, or replaces the value of the key that is there.
+        template <class V>
+        std::pair<iterator, bool> insert_or_assign(std::string key, V&& value) {
+            auto [it, added] = try_emplace(std::move(key));
+            it->second = Value(std::forward<V>(value));
+            return {it, added};
+        }
+        size_type erase(std::string_view key) {
+            auto it = find(key);
+            if (it == end()) {
+                return 0;
+            }
+            items_.erase(it);
+            return 1;
+        }
+        iterator erase(const_iterator it) { return items_.erase(it); }
+
+        friend bool operator==(const Object&, const Object&) = default;
+
+    private:
+        /// Where `key` is or would go; members arriving in key order go straight to the end.
+        iterator position(std::string_view key) {
+            if (items_.empty() || std::string_view(items_.back().first) < key) {
+                return items_.end();
+            }
+            return lower_bound(key);
+        }
+        /// Sorts by key (stable, so repeated keys keep their order) and keeps the last of each key.
+        void normalize() {
+            const auto less = [](const value_type& a, const value_type& b) { return a.first < b.first; };
+            if (std::adjacent_find(items_.begin(), items_.end(), [](const value_type& a, const value_type& b) {
+                    return !(a.first < b.first);
+                }) == items_.end()) {
+                return;
+            }
+            std::stable_sort(items_.begin(), items_.end(), less);
+            auto out = items_.begin();
+            for (auto it = items_.begin(); it != items_.end(); ++it) {
+                auto next = std::next(it);
+                if (next != items_.end() && next->first == it->first) {
+                    continue;  // a later member has the same key
+                }
+                if (out != it) {
+                    *out = std::move(*it);
+                }
+                ++out;
+            }
+            items_.erase(out, items_.end());
+        }
+
+        std::vector<value_type> items_;
+    };
     enum class Kind : std::uint8_t { null, boolean, u64, i64, f64, string, array, object };
 
     Value() noexcept = default;

@@ -59,7 +59,9 @@ error::Result<AcknowledgeProblem> Builder::build() const {
     out.sticky = sticky_.value();
     out.notify = notify_.value();
     out.persistent = persistent_.value();
-    out.filter = filter_.value_or(std::nullopt);
+    if (filter_.is_set()) {
+        out.filter = filter_.value();
+    }
     return out;
 }
 

@@ -70,7 +70,9 @@ error::Result<ProcessCheckResult> Builder::build() const {
     out.execution_start = execution_start_.value();
     out.execution_end = execution_end_.value();
     out.ttl = ttl_.value();
-    out.filter = filter_.value_or(std::nullopt);
+    if (filter_.is_set()) {
+        out.filter = filter_.value();
+    }
     return out;
 }
 

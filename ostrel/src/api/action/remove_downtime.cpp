@@ -28,7 +28,9 @@ error::Result<RemoveDowntime> Builder::build() const {
     }
     RemoveDowntime out;
     out.author = author_.value();
-    out.filter = filter_.value_or(std::nullopt);
+    if (filter_.is_set()) {
+        out.filter = filter_.value();
+    }
     return out;
 }
 

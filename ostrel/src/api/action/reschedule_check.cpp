@@ -33,7 +33,9 @@ error::Result<RescheduleCheck> Builder::build() const {
     RescheduleCheck out;
     out.next_check = next_check_.value();
     out.force = force_.value();
-    out.filter = filter_.value_or(std::nullopt);
+    if (filter_.is_set()) {
+        out.filter = filter_.value();
+    }
     return out;
 }
 

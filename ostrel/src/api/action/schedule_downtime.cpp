@@ -88,7 +88,9 @@ error::Result<ScheduleDowntime> Builder::build() const {
     out.all_services = all_services_.value();
     out.trigger_name = trigger_name_.value();
     out.child_options = child_options_.value();
-    out.filter = filter_.value_or(std::nullopt);
+    if (filter_.is_set()) {
+        out.filter = filter_.value();
+    }
     return out;
 }
 

@@ -30,7 +30,9 @@ error::Result<ListHosts> Builder::build() const {
     ListHosts out;
     out.joins = joins_.value_or(std::nullopt);
     out.meta = meta_.value_or(std::nullopt);
-    out.filter = filter_.value_or(std::nullopt);
+    if (filter_.is_set()) {
+        out.filter = filter_.value();
+    }
     return out;
 }
 

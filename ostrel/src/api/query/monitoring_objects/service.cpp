@@ -30,7 +30,9 @@ error::Result<ListServices> Builder::build() const {
     ListServices out;
     out.joins = joins_.value_or(std::nullopt);
     out.meta = meta_.value_or(std::nullopt);
-    out.filter = filter_.value_or(std::nullopt);
+    if (filter_.is_set()) {
+        out.filter = filter_.value();
+    }
     return out;
 }
 

@@ -25,7 +25,9 @@ error::Result<ListDowntimes> Builder::build() const {
     }
     ListDowntimes out;
     out.meta = meta_.value_or(std::nullopt);
-    out.filter = filter_.value_or(std::nullopt);
+    if (filter_.is_set()) {
+        out.filter = filter_.value();
+    }
     return out;
 }
 

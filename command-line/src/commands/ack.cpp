@@ -1,0 +1,169 @@
+// `ack add` and `ack remove`: query the host's instance for what to touch, then one action per filter.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include "trelm_quorvix/commands/ack.hpp"
+
+#include "ostrel/api/action/acknowledge_problem.hpp"
+#include "ostrel/api/action/remove_acknowledgement.hpp"
+#include "ostrel/types/enums/acknowledgement_type.hpp"
+#include "ostrel/types/enums/host_state.hpp"
+#include "trelm_quorvix/commands/actions.hpp"
+#include "trelm_quorvix/commands/queries.hpp"
+#include "trelm_quorvix/filter.hpp"
+#include "trelm_quorvix/filter/icinga_filter.hpp"
+#include "trelm_quorvix/timespec.hpp"
+
+#include <fmt/format.h>
+
+#include <utility>
+#include <vector>
+
+namespace trelm_quorvix::commands {
+namespace {
+
+using ostrel::api::action::acknowledge_problem::AcknowledgeProblem;
+using ostrel::api::action::remove_acknowledgement::RemoveAcknowledgement;
+using ostrel::types::enums::acknowledgement_type::IcingaAcknowledgementType;
+using ostrel::types::enums::host_state::IcingaHostState;
+using ostrel::types::enums::object_type::IcingaObjectType;
+using ostrel::types::filter::IcingaFilter;
+using ostrel::types::monitoring_objects::host::IcingaHost;
+
+bool acknowledged(IcingaAcknowledgementType type) { return type != IcingaAcknowledgementType::None; }
+
+bool host_acknowledged(const IcingaHost& host) { return acknowledged(host.checkable.acknowledgement); }
+
+/// The expiry of `ack add`: none, or the time expression read relative to now.
+error::Result<std::optional<ostrel::wire::Timestamp>> expiry_of(const std::optional<std::string>& expiry) {
+    if (!expiry) {
+        return std::optional<ostrel::wire::Timestamp>{};
+    }
+    return timespec::parse_time(*expiry, timespec::current_instant())
+        .and_then(request_time)
+        .map([](ostrel::wire::Timestamp stamp) { return std::optional<ostrel::wire::Timestamp>(stamp); });
+}
+
+}  // namespace
+
+IcingaFilter unacknowledged_problems_filter(std::string_view host) {
+    return filter::icinga_filter(IcingaObjectType::Service, filter::Conditions()
+                                                                .name("host.name", host)
+                                                                .condition("service.state != 0")
+                                                                .condition("service.acknowledgement == 0")
+                                                                .build());
+}
+
+IcingaFilter acknowledged_services_filter(std::string_view host) {
+    return filter::icinga_filter(
+        IcingaObjectType::Service,
+        filter::Conditions().name("host.name", host).condition("service.acknowledgement != 0").build());
+}
+
+boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckAdd params) {
+    error::Result<config::Connection> connection = co_await context.for_host(params.host);
+    if (!connection) {
+        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
+        co_return failed;
+    }
+    error::Result<std::optional<ostrel::wire::Timestamp>> expiry = expiry_of(params.expiry);
+    if (!expiry) {
+        error::Result<void> failed = tl::unexpected(std::move(expiry.error()));
+        co_return failed;
+    }
+
+    std::vector<IcingaFilter> filters;
+    if (params.service) {
+        // The server decides whether the service exists and has a problem.
+        filters.push_back(object_filter(params.host, *params.service));
+    } else {
+        auto found = co_await hosts(*connection, object_filter(params.host, std::nullopt));
+        if (!found) {
+            error::Result<void> failed = tl::unexpected(std::move(found.error()));
+            co_return failed;
+        }
+        if (found->empty()) {
+            error::Result<void> failed = tl::unexpected(
+                error::Error(error::Error::NotFound{fmt::format("no host {} on {}", params.host, connection->name())}));
+            co_return failed;
+        }
+        const IcingaHost& host = found->front();
+        if (host.state != IcingaHostState::Up && !host_acknowledged(host)) {
+            filters.push_back(object_filter(params.host, std::nullopt));
+        }
+        IcingaFilter problems = unacknowledged_problems_filter(params.host);
+        auto listed = co_await services(*connection, problems);
+        if (!listed) {
+            error::Result<void> failed = tl::unexpected(std::move(listed.error()));
+            co_return failed;
+        }
+        // The action carries the filter: the server chooses the services again when it acts.
+        if (!listed->empty()) {
+            filters.push_back(std::move(problems));
+        }
+    }
+
+    std::vector<output::ActionRow> rows;
+    for (IcingaFilter& filter : filters) {
+        auto request = AcknowledgeProblem::builder()
+                           .author(connection->author())
+                           .comment(params.comment)
+                           .expiry(*expiry)
+                           .sticky(params.sticky)
+                           .notify(params.notify)
+                           .persistent(params.persistent)
+                           .filter(std::move(filter))
+                           .build();
+        error::Result<void> sent = co_await send_action(*connection, std::move(request), rows);
+        if (!sent) {
+            co_return sent;
+        }
+    }
+    error::Result<void> finished = finish_actions(context.format(), rows);
+    co_return finished;
+}
+
+boost::asio::awaitable<error::Result<void>> ack_remove(const Context& context, std::string host,
+                                                       std::optional<std::string> service) {
+    error::Result<config::Connection> connection = co_await context.for_host(host);
+    if (!connection) {
+        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
+        co_return failed;
+    }
+
+    std::vector<IcingaFilter> filters;
+    if (service) {
+        filters.push_back(object_filter(host, *service));
+    } else {
+        auto found = co_await hosts(*connection, object_filter(host, std::nullopt));
+        if (!found) {
+            error::Result<void> failed = tl::unexpected(std::move(found.error()));
+            co_return failed;
+        }
+        // A host the instance does not know has nothing to remove.
+        if (!found->empty() && host_acknowledged(found->front())) {
+            filters.push_back(object_filter(host, std::nullopt));
+        }
+        IcingaFilter acknowledged = acknowledged_services_filter(host);
+        auto listed = co_await services(*connection, acknowledged);
+        if (!listed) {
+            error::Result<void> failed = tl::unexpected(std::move(listed.error()));
+            co_return failed;
+        }
+        if (!listed->empty()) {
+            filters.push_back(std::move(acknowledged));
+        }
+    }
+
+    std::vector<output::ActionRow> rows;
+    for (IcingaFilter& filter : filters) {
+        auto request = RemoveAcknowledgement::builder().author(connection->author()).filter(std::move(filter)).build();
+        error::Result<void> sent = co_await send_action(*connection, std::move(request), rows);
+        if (!sent) {
+            co_return sent;
+        }
+    }
+    error::Result<void> finished = finish_actions(context.format(), rows);
+    co_return finished;
+}
+
+}  // namespace trelm_quorvix::commands

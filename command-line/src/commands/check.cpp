@@ -1,0 +1,249 @@
+// `check reschedule` and `check submit-result`: find the checks, act on them, print the statuses; `--quiet-fail`.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include "trelm_quorvix/commands/check.hpp"
+
+#include "ostrel/api/action/process_check_result.hpp"
+#include "ostrel/api/action/reschedule_check.hpp"
+#include "ostrel/log.hpp"
+#include "trelm_quorvix/commands/actions.hpp"
+#include "trelm_quorvix/commands/dispatch.hpp"
+#include "trelm_quorvix/commands/queries.hpp"
+#include "trelm_quorvix/filter.hpp"
+#include "trelm_quorvix/filter/icinga_filter.hpp"
+#include "trelm_quorvix/output/emit.hpp"
+#include "trelm_quorvix/output/rows.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <utility>
+#include <variant>
+
+namespace trelm_quorvix::commands {
+namespace {
+
+using ostrel::api::action::process_check_result::ProcessCheckResult;
+using ostrel::api::action::reschedule_check::RescheduleCheck;
+using ostrel::types::enums::object_type::IcingaObjectType;
+using ostrel::types::filter::IcingaFilter;
+using output::ActionRow;
+
+/// A reschedule that Icinga runs at once, even outside the check period.
+ostrel::error::Result<RescheduleCheck> reschedule_now(IcingaFilter filter) {
+    return RescheduleCheck::builder().next_check(std::nullopt).force(true).filter(std::move(filter)).build();
+}
+
+/// The host check of one host, refused when it is passive.
+boost::asio::awaitable<error::Result<void>> reschedule_host(const Context& context, std::string host) {
+    error::Result<config::Connection> connection = co_await context.for_host(host);
+    if (!connection) {
+        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
+        co_return failed;
+    }
+    IcingaFilter query_filter = object_filter(host, std::nullopt);
+    auto found = co_await hosts(*connection, std::move(query_filter));
+    if (!found) {
+        error::Result<void> failed = tl::unexpected(std::move(found.error()));
+        co_return failed;
+    }
+    if (found->empty()) {
+        error::Result<void> failed =
+            tl::unexpected(error::Error(error::Error::NotFound{fmt::format("no host {} on {}", host, connection->name())}));
+        co_return failed;
+    }
+    if (output::is_passive(found->front().checkable)) {
+        error::Result<void> failed = tl::unexpected(error::Error(error::Error::PassiveCheck{host}));
+        co_return failed;
+    }
+    std::vector<ActionRow> rows;
+    ostrel::error::Result<RescheduleCheck> request = reschedule_now(object_filter(host, std::nullopt));
+    error::Result<void> sent = co_await send_action(*connection, std::move(request), rows);
+    if (!sent) {
+        co_return sent;
+    }
+    co_return finish_actions(context.format(), rows);
+}
+
+/// The matching services of every connection in turn: the active ones are rescheduled, the passive ones
+/// skipped (or refused when the user named one service).
+boost::asio::awaitable<error::Result<void>> reschedule_services(const Context& context, Reschedule params) {
+    const bool single = names_single_service(params);
+    error::Result<std::vector<config::Connection>> connections =
+        tl::unexpected(error::Error(error::Error::NotFound{""}));
+    if (params.all_hosts) {
+        connections = co_await context.all();
+    } else {
+        connections = co_await context.for_optional_host(params.host);
+    }
+    if (!connections) {
+        error::Result<void> failed = tl::unexpected(std::move(connections.error()));
+        co_return failed;
+    }
+    const IcingaFilter filter = reschedule_services_filter(params);
+    std::vector<ActionRow> rows;
+    std::vector<std::string> skipped;
+    bool matched_any = false;
+    for (const config::Connection& connection : *connections) {
+        IcingaFilter query_filter = filter;
+        auto found = co_await services(connection, std::move(query_filter));
+        if (!found) {
+            error::Result<void> failed = tl::unexpected(std::move(found.error()));
+            co_return failed;
+        }
+        if (!found->empty()) {
+            matched_any = true;
+        }
+        std::vector<std::string> active;
+        for (const auto& service : *found) {
+            const std::string& full_name = service.checkable.custom_var.config_object.full_name;
+            if (!output::is_passive(service.checkable)) {
+                active.push_back(full_name);
+            } else if (single) {
+                error::Result<void> failed = tl::unexpected(error::Error(error::Error::PassiveCheck{full_name}));
+                co_return failed;
+            } else {
+                skipped.push_back(full_name);
+            }
+        }
+        if (active.empty()) {
+            continue;
+        }
+        ostrel::error::Result<RescheduleCheck> request = reschedule_now(full_names_filter(std::move(active)));
+        error::Result<void> sent = co_await send_action(connection, std::move(request), rows);
+        if (!sent) {
+            co_return sent;
+        }
+    }
+    if (!matched_any) {
+        error::Result<void> failed = tl::unexpected(error::Error(error::Error::NotFound{"no matching services"}));
+        co_return failed;
+    }
+    for (const std::string& name : skipped) {
+        OSTREL_LOG(warn, log_target, {}, "skipped passive check {}", name);
+    }
+    if (context.format() == output::OutputFormat::Human && !skipped.empty()) {
+        error::Result<void> written = output::emit_message(context.format(), skipped_line(skipped), nullptr);
+        if (!written) {
+            co_return written;
+        }
+    }
+    co_return finish_actions(context.format(), rows);
+}
+
+/// The context, then the chosen check command.
+boost::asio::awaitable<error::Result<void>> run_check(const cli::Options& options, cli::CheckCommand command) {
+    error::Result<Context> context =
+        Context::create(options.config_dir, options.instance, options.output, timeouts_of(options));
+    if (!context) {
+        error::Result<void> failed = tl::unexpected(std::move(context.error()));
+        co_return failed;
+    }
+    if (const auto* reschedule = std::get_if<cli::CheckCommand::Reschedule>(&command.value)) {
+        error::Result<void> done = co_await check_reschedule(*context, reschedule_of(*reschedule));
+        co_return done;
+    }
+    auto& submit = std::get<cli::CheckCommand::SubmitResult>(command.value);
+    error::Result<void> done = co_await check_submit_result(*context, std::move(submit.host), std::move(submit.service),
+                                                            submit.exit_status, std::move(submit.plugin_output));
+    co_return done;
+}
+
+}  // namespace
+
+Reschedule reschedule_of(const cli::CheckCommand::Reschedule& options) {
+    return Reschedule{options.host, options.service, options.all_services, options.all_hosts, options.non_ok};
+}
+
+bool names_single_service(const Reschedule& params) {
+    return !params.all_hosts && params.service && !params.all_services && !is_pattern(*params.service);
+}
+
+IcingaFilter reschedule_services_filter(const Reschedule& params) {
+    filter::Conditions conditions = filter::Conditions()
+                                        .name("host.name", params.host ? std::optional<std::string_view>(*params.host)
+                                                                       : std::nullopt)
+                                        .name("service.name", params.service
+                                                                  ? std::optional<std::string_view>(*params.service)
+                                                                  : std::nullopt);
+    if (params.non_ok) {
+        conditions = std::move(conditions).condition("service.state != 0");
+    }
+    return filter::icinga_filter(IcingaObjectType::Service, std::move(conditions).build());
+}
+
+IcingaFilter full_names_filter(std::vector<std::string> full_names) {
+    return filter::icinga_filter(
+        IcingaObjectType::Service,
+        filter::Conditions().condition_with("service.__name in {var}", std::move(full_names)).build());
+}
+
+std::string skipped_line(const std::vector<std::string>& skipped) {
+    return fmt::format("skipped {} passive checks: {}", skipped.size(), fmt::join(skipped, ", "));
+}
+
+boost::asio::awaitable<error::Result<void>> check_reschedule(const Context& context, Reschedule params) {
+    if (!params.service && !params.all_services) {
+        if (!params.host) {
+            error::Result<void> failed = tl::unexpected(error::Error(error::Error::NotFound{"--host is required"}));
+            co_return failed;
+        }
+        error::Result<void> done = co_await reschedule_host(context, std::move(*params.host));
+        co_return done;
+    }
+    error::Result<void> done = co_await reschedule_services(context, std::move(params));
+    co_return done;
+}
+
+boost::asio::awaitable<error::Result<void>> check_submit_result(const Context& context, std::string host,
+                                                                std::optional<std::string> service,
+                                                                std::uint64_t exit_status, std::string plugin_output) {
+    error::Result<config::Connection> connection = co_await context.for_host(host);
+    if (!connection) {
+        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
+        co_return failed;
+    }
+    ostrel::error::Result<ProcessCheckResult> request =
+        ProcessCheckResult::builder()
+            .exit_status(exit_status)
+            .plugin_output(std::move(plugin_output))
+            .execution_start(std::nullopt)
+            .execution_end(std::nullopt)
+            .ttl(std::nullopt)
+            .filter(object_filter(host, service ? std::optional<std::string_view>(*service) : std::nullopt))
+            .build();
+    std::vector<ActionRow> rows;
+    error::Result<void> sent = co_await send_action(*connection, std::move(request), rows);
+    if (!sent) {
+        co_return sent;
+    }
+    // Icinga answers a result for an object it does not have with no status at all (and HTTP 500): the
+    // result went nowhere, which must not pass for success.
+    if (rows.empty()) {
+        const std::string message = service ? fmt::format("no service {}!{} on {}", host, *service, connection->name())
+                                            : fmt::format("no host {} on {}", host, connection->name());
+        error::Result<void> failed = tl::unexpected(error::Error(error::Error::NotFound{message}));
+        co_return failed;
+    }
+    co_return finish_actions(context.format(), rows);
+}
+
+error::Result<void> quiet(error::Result<void> result, bool quiet_fail) {
+    if (!quiet_fail || result) {
+        return result;
+    }
+    const std::string message = result.error().message();
+    OSTREL_LOG(error, log_target, {}, "{}", message);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    return {};
+}
+
+boost::asio::awaitable<error::Result<void>> check_command(const cli::Options& options, cli::CheckCommand command) {
+    const bool quiet_fail = std::visit([](const auto& c) { return c.quiet_fail; }, command.value);
+    error::Result<void> outcome = co_await run_check(options, std::move(command));
+    co_return quiet(std::move(outcome), quiet_fail);
+}
+
+}  // namespace trelm_quorvix::commands

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""`quorvix check reschedule` of active checks, against an Icinga 2 of its own.
+
+Usage: check_reschedule_test.py   (ICINGA_E2E_ENV names the shared server's env file, QUORVIX_BINARY the program)
+The shared server's objects all run the dummy check command, which counts as passive. This test starts a second
+server (tests/e2e/icinga2-harness start, stopped on every exit path) with extra objects on the built-in active
+check command "sleep" (sleeping no time at all), and proves that the checks really ran again: their last check
+moves, the passive ones' does not.
+"""
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+QUORVIX = os.environ.get("QUORVIX_BINARY", "")
+HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "icinga2-harness")
+
+EXTRA_CONF = """
+template Host "probe-host" {
+  check_command = "sleep"
+  vars.sleep_time = 0
+  max_check_attempts = 1
+  check_interval = 1h
+  retry_interval = 1h
+}
+template Service "probe-service" {
+  check_command = "sleep"
+  vars.sleep_time = 0
+  max_check_attempts = 1
+  check_interval = 1h
+  retry_interval = 1h
+}
+object Host "probe01" { import "probe-host" }
+object Host "probe02" { import "probe-host" }
+object Service "self-a" { import "probe-service"; host_name = "probe01" }
+object Service "self-b" { import "probe-service"; host_name = "probe01" }
+object Service "self-c" { import "probe-service"; host_name = "probe01" }
+// Passive with a freshness fallback: the "passive" command runs only when no result came within the interval.
+// (Active checks stay enabled so that the harness's first forced check gives it a result to wait for.)
+object Service "beat" {
+  import "probe-service"
+  host_name = "probe01"
+  check_command = "passive"
+}
+object Service "self-a" { import "probe-service"; host_name = "probe02" }
+"""
+
+PROBE01_ACTIVE = ["probe01!self-a", "probe01!self-b", "probe01!self-c"]
+
+
+def read_env(path):
+    env = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            key, sep, value = line.rstrip("\n").partition("=")
+            if sep:
+                env[key] = value
+    return env
+
+
+class ActiveReschedule(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="quorvix-reschedule-")
+        cls.server = os.path.join(cls.tmp, "server")
+        extra = os.path.join(cls.tmp, "extra.conf")
+        with open(extra, "w", encoding="utf-8") as f:
+            f.write(EXTRA_CONF)
+        started = subprocess.run([HARNESS, "start", cls.server, "--extra-conf", extra], capture_output=True,
+                                 timeout=240)
+        if started.returncode != 0:
+            cls.stop_server()
+            shutil.rmtree(cls.tmp, ignore_errors=True)
+            raise RuntimeError("the test server did not start:\n" + started.stderr.decode("utf-8", "replace"))
+        cls.env = read_env(os.path.join(cls.server, "env"))
+        source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
+        # alpha (password) and gamma (client certificate) reach the server; beta is the dead port.
+        cls.live = os.path.join(cls.tmp, "live")
+        cls.with_dead = os.path.join(cls.tmp, "with-dead")
+        os.mkdir(cls.live)
+        os.mkdir(cls.with_dead)
+        for name, target in (("e2e-password", "alpha"), ("e2e-dead", "beta"), ("e2e-cert", "gamma")):
+            shutil.copy(os.path.join(source, name + ".toml"), os.path.join(cls.with_dead, target + ".toml"))
+            if name != "e2e-dead":
+                shutil.copy(os.path.join(source, name + ".toml"), os.path.join(cls.live, target + ".toml"))
+
+    @classmethod
+    def stop_server(cls):
+        subprocess.run([HARNESS, "stop", cls.server], capture_output=True, timeout=60)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.stop_server()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def run_quorvix(self, *args, instance="alpha", config=None, output=None):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp, "NO_COLOR": "1",
+               "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"), "TZ": "UTC"}
+        cmd = [QUORVIX, "--config-dir", config or self.live]
+        if instance:
+            cmd += ["-i", instance]
+        if output:
+            cmd += ["--output", output]
+        done = subprocess.run(cmd + ["check", "reschedule", *args], capture_output=True, env=env, timeout=120)
+        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+
+    def last_checks(self, kind):
+        """Full name -> the end of the object's last check, for every host or service of the server."""
+        cmd = ["curl", "--max-time", "30", "-K", self.env["ICINGA_E2E_CURLRC"], "-X", "POST", "-H",
+               "X-HTTP-Method-Override: GET", "--data-binary", json.dumps({"attrs": ["__name", "last_check"]}),
+               self.env["ICINGA_E2E_URL"] + f"v1/objects/{kind}s"]
+        reply = json.loads(subprocess.run(cmd, check=True, capture_output=True).stdout)
+        return {r["attrs"]["__name"]: r["attrs"]["last_check"] for r in reply["results"]}
+
+    def assert_rechecked(self, kind, before, names):
+        """Waits (bounded) until exactly `names` were checked again since `before`."""
+        deadline = time.monotonic() + 30
+        while True:
+            now = self.last_checks(kind)
+            moved = {n for n in now if now[n] != before.get(n)}
+            if moved >= set(names) or time.monotonic() > deadline:
+                break
+            time.sleep(0.2)
+        self.assertEqual(moved, set(names))
+
+    def status_lines(self, out):
+        return [line for line in out.splitlines() if line]
+
+    def test_host_check(self):
+        before = self.last_checks("host")
+        status, out, err = self.run_quorvix("--host", "probe01")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out, "alpha: Successfully rescheduled check for object 'probe01'.\n")
+        self.assert_rechecked("host", before, ["probe01"])
+        # A host the instance does not have.
+        status, out, err = self.run_quorvix("--host", "nohost01")
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertTrue(err.endswith("\nno host nohost01 on alpha\n"), err)
+
+    def test_all_services_of_a_host_skip_the_passive_one(self):
+        before = self.last_checks("service")
+        status, out, err = self.run_quorvix("--host", "probe01", "--all-services")
+        self.assertEqual(status, 0, err)
+        lines = self.status_lines(out)
+        self.assertEqual(lines[0], "skipped 1 passive checks: probe01!beat")
+        self.assertEqual(sorted(lines[1:]), [f"alpha: Successfully rescheduled check for object '{n}'."
+                                             for n in PROBE01_ACTIVE])
+        warned = [line for line in err.splitlines() if "skipped passive check" in line]
+        self.assertEqual(len(warned), 1, err)
+        self.assertIn("WARN trelm_quorvix::commands: skipped passive check probe01!beat", warned[0])
+        self.assert_rechecked("service", before, PROBE01_ACTIVE)
+
+    def test_one_named_service_and_a_pattern(self):
+        before = self.last_checks("service")
+        status, out, err = self.run_quorvix("--host", "probe01", "--service", "self-b", output="json")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(json.loads(out), [{"instance": "alpha", "code": 200.0,
+                                            "status": "Successfully rescheduled check for object 'probe01!self-b'."}])
+        self.assert_rechecked("service", before, ["probe01!self-b"])
+
+        before = self.last_checks("service")
+        status, out, err = self.run_quorvix("--host", "probe0?", "--service", "self-?", output="json")
+        self.assertEqual(status, 0, err)
+        rows = json.loads(out)
+        names = sorted(r["status"].split("'")[1] for r in rows)
+        self.assertEqual(names, ["probe01!self-a", "probe01!self-b", "probe01!self-c", "probe02!self-a"])
+        self.assertTrue(all(r["code"] == 200.0 and r["instance"] == "alpha" for r in rows), rows)
+        self.assert_rechecked("service", before, names)
+
+    def test_named_passive_service_is_refused(self):
+        before = self.last_checks("service")
+        status, out, err = self.run_quorvix("--host", "probe01", "--service", "beat")
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertTrue(err.endswith("\nprobe01!beat is a passive check; rescheduling it would replace its submitted "
+                                     "result with the freshness fallback, so it is not done\n"), err)
+        time.sleep(1)
+        self.assertEqual(self.last_checks("service"), before)
+
+    def test_all_hosts_visits_every_instance_in_order(self):
+        before = self.last_checks("service")
+        status, out, err = self.run_quorvix("--all-hosts", "--service", "self-a", instance=None)
+        self.assertEqual(status, 0, err)
+        lines = self.status_lines(out)
+        self.assertEqual([line.split(":")[0] for line in lines], ["alpha", "alpha", "gamma", "gamma"])
+        for instance in ("alpha", "gamma"):
+            self.assertEqual(sorted(line for line in lines if line.startswith(instance + ":")),
+                             [f"{instance}: Successfully rescheduled check for object '{n}'."
+                              for n in ("probe01!self-a", "probe02!self-a")])
+        self.assert_rechecked("service", before, ["probe01!self-a", "probe02!self-a"])
+
+    def test_a_failing_instance_ends_the_command_after_the_earlier_ones_acted(self):
+        before = self.last_checks("service")
+        status, out, err = self.run_quorvix("--all-hosts", "--service", "self-c", instance=None,
+                                            config=self.with_dead)
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertTrue(err.splitlines()[-1].startswith("Icinga API error: "), err)
+        # alpha came before the dead beta: its reschedule stays done.
+        self.assert_rechecked("service", before, ["probe01!self-c"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
