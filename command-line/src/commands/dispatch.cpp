@@ -9,6 +9,8 @@
 #include "trelm_quorvix/commands/downtime.hpp"
 #include "trelm_quorvix/commands/event_watch.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
+#include "trelm_quorvix/commands/instance.hpp"
+#include "trelm_quorvix/commands/listings.hpp"
 #include "trelm_quorvix/commands/problem_list.hpp"
 
 #include <fmt/format.h>
@@ -22,54 +24,6 @@ namespace {
 
 std::chrono::milliseconds millis(const cli::Duration& d) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d.to_chrono());
-}
-
-/// The error of a command whose body this build does not have yet.
-error::Error unavailable(std::string_view command) {
-    return error::Error::NotFound{fmt::format("`{}` is not available in this build of quorvix yet", command)};
-}
-
-/// The name of the chosen command, as typed.
-std::string_view command_name(const cli::Command& command) {
-    struct Visitor {
-        std::string_view operator()(const cli::Command::Instance& c) const {
-            return std::visit(
-                [](const auto& s) -> std::string_view {
-                    using S = std::decay_t<decltype(s)>;
-                    if constexpr (std::is_same_v<S, cli::InstanceCommand::List>) {
-                        return "instance list";
-                    } else if constexpr (std::is_same_v<S, cli::InstanceCommand::MasterOf>) {
-                        return "instance master-of";
-                    } else {
-                        return "instance refresh-cache";
-                    }
-                },
-                c.cmd.value);
-        }
-        std::string_view operator()(const cli::Command::Problem&) const { return "problem list"; }
-        std::string_view operator()(const cli::Command::Service& c) const {
-            return c.cmd.value.index() == 0 ? "service list" : "service show";
-        }
-        std::string_view operator()(const cli::Command::Host& c) const {
-            return c.cmd.value.index() == 0 ? "host list" : "host show";
-        }
-        std::string_view operator()(const cli::Command::Ack& c) const {
-            return c.cmd.value.index() == 0 ? "ack add" : "ack remove";
-        }
-        std::string_view operator()(const cli::Command::Downtime& c) const {
-            constexpr std::string_view names[] = {"downtime list", "downtime add", "downtime remove"};
-            return names[c.cmd.value.index()];
-        }
-        std::string_view operator()(const cli::Command::Check& c) const {
-            return c.cmd.value.index() == 0 ? "check reschedule" : "check submit-result";
-        }
-        std::string_view operator()(const cli::Command::Event&) const { return "event watch"; }
-        std::string_view operator()(const cli::Command::GenerateManpage&) const { return "generate-manpage"; }
-        std::string_view operator()(const cli::Command::GenerateShellCompletion&) const {
-            return "generate-shell-completion";
-        }
-    };
-    return std::visit(Visitor{}, command.value);
 }
 
 }  // namespace
@@ -121,7 +75,29 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
         co_return co_await event_watch(*context, std::move(watch.host), std::move(watch.service),
                                        std::move(watch.types));
     }
-    co_return tl::unexpected(unavailable(command_name(options.command)));
+    if (auto* instance = std::get_if<cli::Command::Instance>(&options.command.value)) {
+        if (std::holds_alternative<cli::InstanceCommand::List>(instance->cmd.value)) {
+            co_return instance_list(*context);
+        }
+        if (auto* master = std::get_if<cli::InstanceCommand::MasterOf>(&instance->cmd.value)) {
+            co_return co_await instance_master_of(*context, std::move(master->host), master->refresh);
+        }
+        co_return co_await instance_refresh_cache(*context);
+    }
+    if (auto* service = std::get_if<cli::Command::Service>(&options.command.value)) {
+        if (auto* list = std::get_if<cli::ServiceCommand::List>(&service->cmd.value)) {
+            co_return co_await service_list(*context, std::move(list->host), std::move(list->service),
+                                            std::move(list->group), std::move(list->state));
+        }
+        auto& show = std::get<cli::ServiceCommand::Show>(service->cmd.value);
+        co_return co_await service_show(*context, std::move(show.host), std::move(show.service));
+    }
+    // Every other command has been handled above: this is `host`.
+    auto& host = std::get<cli::Command::Host>(options.command.value);
+    if (auto* list = std::get_if<cli::HostCommand::List>(&host.cmd.value)) {
+        co_return co_await host_list(*context, std::move(list->host), std::move(list->group));
+    }
+    co_return co_await host_show(*context, std::move(std::get<cli::HostCommand::Show>(host.cmd.value).host));
 }
 
 }  // namespace trelm_quorvix::commands
