@@ -126,7 +126,8 @@ public:
         }
         iterator erase(const_iterator it) { return items_.erase(it); }
 
-        friend bool operator==(const Object&, const Object&) = default;
+        // Not defaulted: clang would need Value complete at this declaration.
+        friend bool operator==(const Object& a, const Object& b) { return a.items_ == b.items_; }
 
     private:
         /// Where `key` is or would go; members arriving in key order go straight to the end.
