@@ -763,11 +763,7 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             }
             leave();
             if constexpr (B == Build::value) {
-                if (ok) {
-                    out = Node{Value::Array(std::make_move_iterator(elements.begin() + static_cast<std::ptrdiff_t>(element_base)),
-                                            std::make_move_iterator(elements.end()))};
-                }
-                elements.resize(element_base);
+                settle_gathered<Value::Array>(ok, elements, element_base, out);
             }
             if (!finish_array(ok)) {
                 return false;
@@ -811,11 +807,7 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             }
             leave();
             if constexpr (B == Build::value) {
-                if (ok) {
-                    out = Node{Value::Object(std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(member_base)),
-                                             std::make_move_iterator(pending.end()))};
-                }
-                pending.resize(member_base);
+                settle_gathered<Value::Object>(ok, pending, member_base, out);
             }
             if (!finish_object(ok)) {
                 return false;

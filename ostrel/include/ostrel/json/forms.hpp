@@ -203,11 +203,7 @@ struct Map {
             pending.emplace_back(std::string(key), std::move(v));
             return true;
         });
-        if (ok) {
-            out = Value::Object(std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(base)),
-                                std::make_move_iterator(pending.end()));
-        }
-        pending.resize(base);
+        detail::settle_gathered<Value::Object>(ok, pending, base, out);
         return ok;
     }
     static void write(TextWriter& w, const Value::Object& v) {
@@ -279,11 +275,7 @@ struct List {
                 stack.push_back(std::move(element));
                 return true;
             });
-            if (ok) {
-                out.assign(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(base)),
-                           std::make_move_iterator(stack.end()));
-            }
-            stack.resize(base);
+            detail::settle_gathered<value_type>(ok, stack, base, out);
             if (base == 0 && stack.capacity() * sizeof(element_type) > (std::size_t{1} << 20)) {
                 std::vector<element_type>().swap(stack);
             }

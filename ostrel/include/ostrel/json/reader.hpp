@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -198,6 +199,17 @@ public:
     std::vector<Value::Object::value_type> value_members;
     std::vector<Value> value_elements;
 };
+
+/// Ends a collection gathered on one of the read's stacks: when `ok`, its items from `base` on are moved into
+/// `out` as a C of exactly that size; either way they leave the stack.
+template <class C, class Out, class E>
+void settle_gathered(bool ok, std::vector<E>& stack, std::size_t base, Out& out) {
+    if (ok) {
+        out = Out(C(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(base)),
+                    std::make_move_iterator(stack.end())));
+    }
+    stack.resize(base);
+}
 
 /// The result of asking an object or array for its next member or element.
 enum class Next : std::uint8_t { item, end, error };
