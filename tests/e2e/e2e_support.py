@@ -16,6 +16,8 @@ HARNESS = os.path.join(HERE, "icinga2-harness")
 ENV_FILE = os.environ.get("ICINGA_E2E_ENV", "")
 QUORVIX = os.environ.get("QUORVIX_BINARY", "")
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+# The order of states in the program's listings, most severe first.
+SEVERITY = {"CRITICAL": 0, "DOWN": 0, "UNREACHABLE": 1, "UNKNOWN": 2, "WARNING": 3, "PENDING": 4}
 
 
 def read_env(path):

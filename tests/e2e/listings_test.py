@@ -15,8 +15,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (ENV_FILE, HERE, instance_dir, read_env, run_quorvix, start_server,  # noqa: E402
-                         stop_server)
+from e2e_support import (ENV_FILE, HERE, SEVERITY, instance_dir, read_env, run_quorvix,  # noqa: E402
+                         start_server, stop_server)
 
 # Every sample object and its state (icinga2/objects.conf).
 HOSTS = {"web01": "UP", "db01": "UP", "app01": "UP", "router01": "DOWN", "kiosk01": "UP"}
@@ -32,7 +32,6 @@ SERVICES = {
     ("router01", "ping"): "CRITICAL",
     ("kiosk01", "display"): "WARNING",
 }
-SEVERITY = {"CRITICAL": 0, "DOWN": 0, "UNREACHABLE": 1, "UNKNOWN": 2, "WARNING": 3, "PENDING": 4}
 ROW_KEYS = ["instance", "host", "service", "display_name", "state", "hard", "acknowledged", "in_downtime", "passive",
             "check_command", "last_state_change", "last_check", "output", "url"]
 DETAIL_KEYS = ROW_KEYS + ["full_output", "performance_data", "check_attempt", "max_check_attempts",

@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import ENV_FILE, instance_dir, read_env, run_quorvix  # noqa: E402
+from e2e_support import ENV_FILE, SEVERITY, instance_dir, read_env, run_quorvix  # noqa: E402
 
 # The problems of the sample objects: hard, not acknowledged, on hosts that are up (see icinga2/objects.conf).
 HOST_PROBLEMS = {("router01", None): "DOWN"}
@@ -23,7 +23,6 @@ SERVICE_PROBLEMS = {
     ("db01", "backup"): "UNKNOWN",
     ("kiosk01", "display"): "WARNING",
 }
-SEVERITY = {"CRITICAL": 0, "DOWN": 0, "UNREACHABLE": 1, "UNKNOWN": 2, "WARNING": 3, "PENDING": 4}
 
 
 class ProblemList(unittest.TestCase):
