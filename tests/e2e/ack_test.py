@@ -8,44 +8,23 @@ acknowledgement and every comment of this test at the end, also when a test fail
 import json
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
-ENV_FILE = os.environ.get("ICINGA_E2E_ENV", "")
-QUORVIX = os.environ.get("QUORVIX_BINARY", "")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import ENV_FILE, Server, instance_dir, read_env, run_quorvix  # noqa: E402
+
 COMMENT = "quorvix-e2e-ack"
 
 
-def read_env(path):
-    env = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.rstrip("\n").partition("=")
-            if sep:
-                env[key] = value
-    return env
-
-
-class Server:
+class AckServer(Server):
     """Direct API access with curl, to look at and to clean up what quorvix did."""
 
-    def __init__(self, env):
-        self.env = env
-
-    def post(self, path, body, override_get=False):
-        cmd = ["curl", "--silent", "--show-error", "--max-time", "30", "--cacert", self.env["ICINGA_E2E_CA"],
-               "-K", self.env["ICINGA_E2E_CURLRC"], "-H", "Accept: application/json",
-               "-H", "Content-Type: application/json", "-X", "POST", "--data-binary", json.dumps(body)]
-        if override_get:
-            cmd += ["-H", "X-HTTP-Method-Override: GET"]
-        out = subprocess.run(cmd + [self.env["ICINGA_E2E_URL"] + path], check=True, capture_output=True).stdout
-        return json.loads(out)
-
     def objects(self, kind, filter_text, **filter_vars):
-        reply = self.post("v1/objects/" + kind, {"filter": filter_text, "filter_vars": filter_vars},
-                          override_get=True)
+        _, reply = self.post("v1/objects/" + kind, {"filter": filter_text, "filter_vars": filter_vars},
+                             override_get=True)
         return reply.get("results", [])
 
     def acknowledgements(self):
@@ -71,17 +50,14 @@ class Ack(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.env = read_env(ENV_FILE)
-        cls.server = Server(cls.env)
+        cls.server = AckServer(cls.env)
         cls.tmp = tempfile.mkdtemp(prefix="quorvix-ack-")
         source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
         # alpha: password login; beta (alone in its directory): client certificate, found through the host cache.
         cls.config = os.path.join(cls.tmp, "instances")
         cls.cert_config = os.path.join(cls.tmp, "cert")
-        for directory, name, target in ((cls.config, "e2e-password", "alpha"),
-                                        (cls.config, "e2e-dead", "zulu"),
-                                        (cls.cert_config, "e2e-cert", "beta")):
-            os.makedirs(directory, exist_ok=True)
-            shutil.copy(os.path.join(source, name + ".toml"), os.path.join(directory, target + ".toml"))
+        instance_dir(cls.config, source, {"e2e-password": "alpha", "e2e-dead": "zulu"})
+        instance_dir(cls.cert_config, source, {"e2e-cert": "beta"})
         if cls.server.acknowledgements():
             raise RuntimeError("the shared server holds acknowledgements before the test")
 
@@ -100,15 +76,7 @@ class Ack(unittest.TestCase):
         self.assertEqual(left, {}, "the test left acknowledgements behind")
 
     def quorvix(self, *args, instance="alpha", config=None, output=None):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp, "NO_COLOR": "1",
-               "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"), "TZ": "UTC"}
-        cmd = [QUORVIX, "--config-dir", config or self.config]
-        if instance:
-            cmd += ["-i", instance]
-        if output:
-            cmd += ["--output", output]
-        done = subprocess.run(cmd + ["ack", *args], capture_output=True, env=env, timeout=120)
-        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+        return run_quorvix(config or self.config, "ack", *args, home=self.tmp, instance=instance, output=output)
 
     def ok(self, *args, **kwargs):
         status, out, err = self.quorvix(*args, **kwargs)

@@ -9,42 +9,21 @@ The only state changed is the result of the passive app01!heartbeat; it is submi
 import json
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
-ENV_FILE = os.environ.get("ICINGA_E2E_ENV", "")
-QUORVIX = os.environ.get("QUORVIX_BINARY", "")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import ENV_FILE, Server, instance_dir, read_env, run_quorvix  # noqa: E402
 
 PASSIVE_TAIL = ("is a passive check; rescheduling it would replace its submitted result with the freshness "
                 "fallback, so it is not done")
 
 
-def read_env(path):
-    env = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.rstrip("\n").partition("=")
-            if sep:
-                env[key] = value
-    return env
-
-
-def api(env, path, body, method_override=None):
-    """POSTs a JSON body with curl; returns (HTTP status, decoded reply)."""
-    cmd = ["curl", "--max-time", "30", "-K", env["ICINGA_E2E_CURLRC"], "-X", "POST", "-H",
-           "Content-Type: application/json", "--data-binary", json.dumps(body), "-w", "\n%{http_code}"]
-    if method_override:
-        cmd += ["-H", "X-HTTP-Method-Override: " + method_override]
-    out = subprocess.run(cmd + [env["ICINGA_E2E_URL"] + path], check=True, capture_output=True).stdout
-    reply, _, code = out.rpartition(b"\n")
-    return int(code), json.loads(reply)
-
-
-def service(env, full_name):
-    code, reply = api(env, "v1/objects/services", {"filter": "service.__name == n", "filter_vars": {"n": full_name},
-                                                    "attrs": ["state", "last_check_result"]}, "GET")
+def service(server, full_name):
+    code, reply = server.post("v1/objects/services", {"filter": "service.__name == n", "filter_vars": {"n": full_name},
+                                                      "attrs": ["state", "last_check_result"]}, override_get=True)
     assert code == 200 and len(reply["results"]) == 1, reply
     return reply["results"][0]["attrs"]
 
@@ -58,18 +37,18 @@ def perfdata_text(item):
     return text.rstrip(";")
 
 
-def resubmit(env, full_name, attrs):
+def resubmit(server, full_name, attrs):
     """Submits the earlier check result of a passive service again: exit status, output, performance data."""
     host, _, name = full_name.partition("!")
     result = attrs["last_check_result"]
     body = {"type": "Service", "filter": "host.name == h && service.name == s", "filter_vars": {"h": host, "s": name},
             "exit_status": result["exit_status"], "plugin_output": result["output"],
             "performance_data": [perfdata_text(p) for p in result.get("performance_data") or []]}
-    code, reply = api(env, "v1/actions/process-check-result", body)
+    code, reply = server.post("v1/actions/process-check-result", body)
     assert code == 200, reply
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline:
-        now = service(env, full_name)
+        now = service(server, full_name)
         if now["state"] == attrs["state"] and now["last_check_result"]["output"] == result["output"]:
             return
         time.sleep(0.1)
@@ -80,33 +59,22 @@ class CheckCommands(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.env = read_env(ENV_FILE)
+        cls.server = Server(cls.env)
         cls.tmp = tempfile.mkdtemp(prefix="quorvix-check-")
         source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
         # Sorted: alpha (password), beta (dead), gamma (password command); "live" leaves the dead one out.
-        cls.config = os.path.join(cls.tmp, "instances")
-        cls.live = os.path.join(cls.tmp, "live")
-        os.mkdir(cls.config)
-        os.mkdir(cls.live)
-        for name, target in (("e2e-password", "alpha"), ("e2e-dead", "beta"), ("e2e-command", "gamma")):
-            shutil.copy(os.path.join(source, name + ".toml"), os.path.join(cls.config, target + ".toml"))
-            if name != "e2e-dead":
-                shutil.copy(os.path.join(source, name + ".toml"), os.path.join(cls.live, target + ".toml"))
-        cls.heartbeat = service(cls.env, "app01!heartbeat")
+        cls.config = instance_dir(os.path.join(cls.tmp, "instances"), source,
+                                  {"e2e-password": "alpha", "e2e-dead": "beta", "e2e-command": "gamma"})
+        cls.live = instance_dir(os.path.join(cls.tmp, "live"), source,
+                                {"e2e-password": "alpha", "e2e-command": "gamma"})
+        cls.heartbeat = service(cls.server, "app01!heartbeat")
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
     def run_quorvix(self, *args, instance="alpha", config=None, output=None):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp, "NO_COLOR": "1",
-               "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"), "TZ": "UTC"}
-        cmd = [QUORVIX, "--config-dir", config or self.config]
-        if instance:
-            cmd += ["-i", instance]
-        if output:
-            cmd += ["--output", output]
-        done = subprocess.run(cmd + ["check", *args], capture_output=True, env=env, timeout=120)
-        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+        return run_quorvix(config or self.config, "check", *args, home=self.tmp, instance=instance, output=output)
 
     def assert_error(self, err, message):
         """The error's message is the last line of standard error, after its console log record."""
@@ -120,7 +88,7 @@ class CheckCommands(unittest.TestCase):
                                                 "--exit-status", "2", "--plugin-output", output)
             self.assertEqual(status, 0, err)
             self.assertEqual(out, "alpha: Successfully processed check result for object 'app01!heartbeat'.\n")
-            now = service(self.env, "app01!heartbeat")
+            now = service(self.server, "app01!heartbeat")
             self.assertEqual(now["state"], 2)
             # The output reaches Icinga unchanged, line breaks and tab included.
             self.assertEqual(now["last_check_result"]["output"], output)
@@ -132,9 +100,9 @@ class CheckCommands(unittest.TestCase):
             self.assertEqual(status, 0, err)
             self.assertEqual(json.loads(out), [{"instance": "gamma", "code": 200.0, "status":
                                                 "Successfully processed check result for object 'app01!heartbeat'."}])
-            self.assertEqual(service(self.env, "app01!heartbeat")["state"], 1)
+            self.assertEqual(service(self.server, "app01!heartbeat")["state"], 1)
         finally:
-            resubmit(self.env, "app01!heartbeat", self.heartbeat)
+            resubmit(self.server, "app01!heartbeat", self.heartbeat)
 
     def test_submit_result_the_server_refuses(self):
         # An exit status a host cannot have: the status line is printed, then the verdict fails the command.
@@ -176,7 +144,7 @@ class CheckCommands(unittest.TestCase):
         self.assertEqual((status, out), (0, ""), err)
         self.assert_error(err, f"app01!heartbeat {PASSIVE_TAIL}")
         # Nothing was rescheduled: the passive result is still the one submitted.
-        self.assertEqual(service(self.env, "app01!heartbeat")["last_check_result"]["output"],
+        self.assertEqual(service(self.server, "app01!heartbeat")["last_check_result"]["output"],
                          self.heartbeat["last_check_result"]["output"])
 
     def test_reschedule_skips_passive_services(self):

@@ -10,13 +10,13 @@ moves, the passive ones' does not.
 import json
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
-QUORVIX = os.environ.get("QUORVIX_BINARY", "")
-HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "icinga2-harness")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import Server, instance_dir, run_quorvix, start_server, stop_server  # noqa: E402
 
 EXTRA_CONF = """
 template Host "probe-host" {
@@ -51,16 +51,6 @@ object Service "self-a" { import "probe-service"; host_name = "probe02" }
 PROBE01_ACTIVE = ["probe01!self-a", "probe01!self-b", "probe01!self-c"]
 
 
-def read_env(path):
-    env = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.rstrip("\n").partition("=")
-            if sep:
-                env[key] = value
-    return env
-
-
 class ActiveReschedule(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -69,50 +59,31 @@ class ActiveReschedule(unittest.TestCase):
         extra = os.path.join(cls.tmp, "extra.conf")
         with open(extra, "w", encoding="utf-8") as f:
             f.write(EXTRA_CONF)
-        started = subprocess.run([HARNESS, "start", cls.server, "--extra-conf", extra], capture_output=True,
-                                 timeout=240)
-        if started.returncode != 0:
-            cls.stop_server()
+        try:
+            cls.env = start_server(cls.server, "--extra-conf", extra, timeout=240,
+                                   failure="the test server did not start:\n")
+        except RuntimeError:
             shutil.rmtree(cls.tmp, ignore_errors=True)
-            raise RuntimeError("the test server did not start:\n" + started.stderr.decode("utf-8", "replace"))
-        cls.env = read_env(os.path.join(cls.server, "env"))
+            raise
+        cls.icinga = Server(cls.env)
         source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
         # alpha (password) and gamma (client certificate) reach the server; beta is the dead port.
-        cls.live = os.path.join(cls.tmp, "live")
-        cls.with_dead = os.path.join(cls.tmp, "with-dead")
-        os.mkdir(cls.live)
-        os.mkdir(cls.with_dead)
-        for name, target in (("e2e-password", "alpha"), ("e2e-dead", "beta"), ("e2e-cert", "gamma")):
-            shutil.copy(os.path.join(source, name + ".toml"), os.path.join(cls.with_dead, target + ".toml"))
-            if name != "e2e-dead":
-                shutil.copy(os.path.join(source, name + ".toml"), os.path.join(cls.live, target + ".toml"))
-
-    @classmethod
-    def stop_server(cls):
-        subprocess.run([HARNESS, "stop", cls.server], capture_output=True, timeout=60)
+        cls.live = instance_dir(os.path.join(cls.tmp, "live"), source, {"e2e-password": "alpha", "e2e-cert": "gamma"})
+        cls.with_dead = instance_dir(os.path.join(cls.tmp, "with-dead"), source,
+                                     {"e2e-password": "alpha", "e2e-dead": "beta", "e2e-cert": "gamma"})
 
     @classmethod
     def tearDownClass(cls):
-        cls.stop_server()
+        stop_server(cls.server)
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
     def run_quorvix(self, *args, instance="alpha", config=None, output=None):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp, "NO_COLOR": "1",
-               "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"), "TZ": "UTC"}
-        cmd = [QUORVIX, "--config-dir", config or self.live]
-        if instance:
-            cmd += ["-i", instance]
-        if output:
-            cmd += ["--output", output]
-        done = subprocess.run(cmd + ["check", "reschedule", *args], capture_output=True, env=env, timeout=120)
-        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+        return run_quorvix(config or self.live, "check", "reschedule", *args, home=self.tmp, instance=instance,
+                           output=output)
 
     def last_checks(self, kind):
         """Full name -> the end of the object's last check, for every host or service of the server."""
-        cmd = ["curl", "--max-time", "30", "-K", self.env["ICINGA_E2E_CURLRC"], "-X", "POST", "-H",
-               "X-HTTP-Method-Override: GET", "--data-binary", json.dumps({"attrs": ["__name", "last_check"]}),
-               self.env["ICINGA_E2E_URL"] + f"v1/objects/{kind}s"]
-        reply = json.loads(subprocess.run(cmd, check=True, capture_output=True).stdout)
+        _, reply = self.icinga.post(f"v1/objects/{kind}s", {"attrs": ["__name", "last_check"]}, override_get=True)
         return {r["attrs"]["__name"]: r["attrs"]["last_check"] for r in reply["results"]}
 
     def assert_rechecked(self, kind, before, names):

@@ -11,26 +11,17 @@ import http.server
 import json
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
-import threading
 import time
 import unittest
 
-ENV_FILE = os.environ.get("ICINGA_E2E_ENV", "")
-QUORVIX = os.environ.get("QUORVIX_BINARY", "")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (ENV_FILE, LocalHTTPServer, Server, instance_dir, read_env, run_quorvix,  # noqa: E402
+                         write_instance)
+
 ROW_KEYS = ["instance", "name", "host", "service", "start", "end", "fixed", "author", "comment"]
 NOT_AFTER = "the downtime must end after it starts"
-
-
-def read_env(path):
-    env = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.rstrip("\n").partition("=")
-            if sep:
-                env[key] = value
-    return env
 
 
 def last_line(text):
@@ -43,21 +34,8 @@ def seconds(rfc3339):
     return datetime.datetime.fromisoformat(rfc3339.replace("Z", "+00:00")).timestamp()
 
 
-class Server:
+class DowntimeServer(Server):
     """The shared Icinga 2, asked with curl (independent of the program under test)."""
-
-    def __init__(self, env):
-        self.env = env
-
-    def post(self, path, body, override_get=False):
-        cmd = ["curl", "--silent", "--show-error", "--max-time", "30", "-K", self.env["ICINGA_E2E_CURLRC"],
-               "-H", "Accept: application/json", "-H", "Content-Type: application/json", "-X", "POST",
-               "--data-binary", json.dumps(body), "-w", "\n%{http_code}"]
-        if override_get:
-            cmd += ["-H", "X-HTTP-Method-Override: GET"]
-        out = subprocess.run(cmd + [self.env["ICINGA_E2E_URL"] + path], check=True, capture_output=True).stdout
-        text, _, code = out.rpartition(b"\n")
-        return int(code), json.loads(text)
 
     def downtimes(self):
         code, reply = self.post("v1/objects/downtimes", {}, override_get=True)
@@ -69,7 +47,7 @@ class Server:
             self.post("v1/actions/remove-downtime", {"type": "Downtime", "filter": "true", "author": "e2e"})
 
 
-class FakeIcinga:
+class FakeIcinga(LocalHTTPServer):
     """A plain HTTP server that answers each path with a fixed JSON body and records what it was sent."""
 
     def __init__(self, replies):
@@ -93,35 +71,22 @@ class FakeIcinga:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    @property
-    def url(self):
-        return f"http://127.0.0.1:{self.httpd.server_address[1]}/"
-
-    def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        super().__init__(Handler)
 
 
 class Downtimes(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.env = read_env(ENV_FILE)
-        cls.server = Server(cls.env)
+        cls.server = DowntimeServer(cls.env)
         cls.tmp = tempfile.mkdtemp(prefix="quorvix-downtime-")
         source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
         # all: alpha (password), beta (password command), zulu (dead); live: alpha and beta; one: alpha only.
+        files = {"e2e-password": "alpha", "e2e-command": "beta", "e2e-dead": "zulu"}
         cls.dirs = {}
         for kind, members in (("all", ("alpha", "beta", "zulu")), ("live", ("alpha", "beta")), ("one", ("alpha",))):
-            path = os.path.join(cls.tmp, kind)
-            os.mkdir(path)
-            for name, target in (("e2e-password", "alpha"), ("e2e-command", "beta"), ("e2e-dead", "zulu")):
-                if target in members:
-                    shutil.copy(os.path.join(source, name + ".toml"), os.path.join(path, target + ".toml"))
-            cls.dirs[kind] = path
+            cls.dirs[kind] = instance_dir(os.path.join(cls.tmp, kind), source,
+                                          {name: target for name, target in files.items() if target in members})
 
     @classmethod
     def tearDownClass(cls):
@@ -138,15 +103,8 @@ class Downtimes(unittest.TestCase):
     def quorvix(self, *args, config="one", instance=None, output=None, tz="UTC"):
         config_dir = self.dirs.get(config, config)
         # One host cache per set of instance files, so that no test depends on what another one cached.
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp, "NO_COLOR": "1",
-               "XDG_CACHE_HOME": os.path.join(self.tmp, "cache-" + os.path.basename(config_dir)), "TZ": tz}
-        cmd = [QUORVIX, "--config-dir", config_dir]
-        if instance:
-            cmd += ["-i", instance]
-        if output:
-            cmd += ["--output", output]
-        done = subprocess.run(cmd + ["downtime", *args], capture_output=True, env=env, timeout=120)
-        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+        return run_quorvix(config_dir, "downtime", *args, home=self.tmp, instance=instance, output=output,
+                           cache_home=os.path.join(self.tmp, "cache-" + os.path.basename(config_dir)), tz=tz)
 
     def ok(self, *args, **kwargs):
         status, out, err = self.quorvix(*args, **kwargs)
@@ -364,8 +322,7 @@ class Downtimes(unittest.TestCase):
         try:
             config = os.path.join(self.tmp, "fake")
             os.makedirs(config, exist_ok=True)
-            with open(os.path.join(config, "fake.toml"), "w", encoding="utf-8") as f:
-                f.write(f'url = "{fake.url}"\nusername = "tester"\npassword = "secret"\n')
+            write_instance(config, "fake", fake.url, "tester", "secret")
             status, out, err = self.quorvix("add", "--host", "web01", "--end", "1h", "--comment", "c",
                                             config=config)
             self.assertEqual(status, 1, err)

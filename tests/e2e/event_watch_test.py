@@ -13,17 +13,18 @@ import re
 import selectors
 import shutil
 import signal
-import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import unittest
 import urllib.parse
 
-ENV_FILE = os.environ.get("ICINGA_E2E_ENV", "")
-QUORVIX = os.environ.get("QUORVIX_BINARY", "")
-HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (ENV_FILE, HERE, LocalHTTPServer, Server, instance_dir, program_env,  # noqa: E402
+                         quorvix_command, read_env, write_instance)
+
 RECORDED_EVENTS = os.path.join(HERE, "..", "..", "command-line", "tests", "data", "events", "events.ndjson")
 
 # The passive result the harness submits at start; submitting it again puts app01!heartbeat back.
@@ -33,33 +34,12 @@ HEARTBEAT_OK = {"type": "Service", "filter": 'service.name == "heartbeat" && hos
 TIME = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d"
 
 
-def program_env(home):
-    """A small fixed environment for quorvix; sanitizer options pass through for instrumented builds."""
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "NO_COLOR": "1",
-           "XDG_CACHE_HOME": os.path.join(home, "cache"), "TZ": "UTC"}
-    env.update({k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")})
-    return env
-
-
-def read_env(path):
-    env = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.rstrip("\n").partition("=")
-            if sep:
-                env[key] = value
-    return env
-
-
 class Watch:
     """A running `quorvix event watch`; its standard output read line by line with time-outs."""
 
     def __init__(self, home, config, *args, instance=None):
-        env = program_env(home)
-        cmd = [QUORVIX, "--config-dir", config]
-        if instance:
-            cmd += ["-i", instance]
-        cmd += ["event", "watch", *args]
+        env = program_env(home, sanitizer_options=True)  # sanitizer options pass through for instrumented builds
+        cmd = quorvix_command(config, "event", "watch", *args, instance=instance)
         self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         self.selector = selectors.DefaultSelector()
         self.selector.register(self.proc.stdout, selectors.EVENT_READ)
@@ -133,18 +113,7 @@ def lines_within(watch, seconds):
         out.append(line)
 
 
-class Icinga:
-    def __init__(self, env):
-        self.env = env
-
-    def post(self, path, body):
-        cmd = ["curl", "--silent", "--show-error", "--max-time", "30", "-K", self.env["ICINGA_E2E_CURLRC"],
-               "-H", "Accept: application/json", "-H", "Content-Type: application/json", "-X", "POST",
-               "--data-binary", json.dumps(body), "-w", "\n%{http_code}", self.env["ICINGA_E2E_URL"] + path]
-        out = subprocess.run(cmd, check=True, capture_output=True).stdout
-        body, _, code = out.rpartition(b"\n")
-        return int(code), json.loads(body)
-
+class Icinga(Server):
     def heartbeat(self, exit_status, output):
         code, _ = self.post("v1/actions/process-check-result", {**HEARTBEAT_OK, "exit_status": exit_status,
                                                                 "plugin_output": output,
@@ -177,14 +146,9 @@ class RealServer(unittest.TestCase):
         cls.tmp = tempfile.mkdtemp(prefix="quorvix-event-watch-")
         source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
         # live: alpha (password), beta (password command); with-dead: alpha and zulu (dead port).
-        cls.live = os.path.join(cls.tmp, "live")
-        cls.with_dead = os.path.join(cls.tmp, "with-dead")
-        for d in (cls.live, cls.with_dead):
-            os.mkdir(d)
-        shutil.copy(os.path.join(source, "e2e-password.toml"), os.path.join(cls.live, "alpha.toml"))
-        shutil.copy(os.path.join(source, "e2e-command.toml"), os.path.join(cls.live, "beta.toml"))
-        shutil.copy(os.path.join(source, "e2e-password.toml"), os.path.join(cls.with_dead, "alpha.toml"))
-        shutil.copy(os.path.join(source, "e2e-dead.toml"), os.path.join(cls.with_dead, "zulu.toml"))
+        cls.live = instance_dir(os.path.join(cls.tmp, "live"), source, {"e2e-password": "alpha", "e2e-command": "beta"})
+        cls.with_dead = instance_dir(os.path.join(cls.tmp, "with-dead"), source,
+                                     {"e2e-password": "alpha", "e2e-dead": "zulu"})
 
     @classmethod
     def tearDownClass(cls):
@@ -328,7 +292,7 @@ class Script:
         self.pieces = list(pieces)
 
 
-class FakeInstance:
+class FakeInstance(LocalHTTPServer):
     """A plain-HTTP server on 127.0.0.1 that answers every POST with its script, the body ended by closing the
     connection as Icinga 2 does; it records each request's path, query, headers and body."""
 
@@ -364,18 +328,7 @@ class FakeInstance:
                         self.wfile.write(piece)
                         self.wfile.flush()
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.server.daemon_threads = True
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    @property
-    def url(self):
-        return f"http://127.0.0.1:{self.server.server_address[1]}/"
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+        super().__init__(Handler)
 
 
 def recorded(kind, service=None):
@@ -396,8 +349,7 @@ class FakeServers(unittest.TestCase):
         os.mkdir(self.config)
 
     def instance(self, name, url):
-        with open(os.path.join(self.config, name + ".toml"), "w", encoding="utf-8") as f:
-            f.write(f'url = "{url}"\nusername = "watcher"\npassword = "s3cret"\n')
+        write_instance(self.config, name, url, "watcher", "s3cret")
 
     def fake(self, name, script):
         server = FakeInstance(script)
@@ -508,11 +460,11 @@ class FakeServers(unittest.TestCase):
 
     def test_closed_standard_output_is_an_io_error(self):
         self.fake("one", Script(pieces=[recorded("StateChange") + b"\n"] * 3))
-        env = program_env(self.tmp)
+        env = program_env(self.tmp, sanitizer_options=True)
         read_end, write_end = os.pipe()
         os.close(read_end)
         try:
-            done = subprocess.run([QUORVIX, "--config-dir", self.config, "event", "watch"], stdout=write_end,
+            done = subprocess.run(quorvix_command(self.config, "event", "watch"), stdout=write_end,
                                   stderr=subprocess.PIPE, env=env, timeout=30)
         finally:
             os.close(write_end)

@@ -12,7 +12,8 @@ import sys
 import time
 import unittest
 
-ENV_FILE = os.environ.get("ICINGA_E2E_ENV", "")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import ENV_FILE, Server, read_env  # noqa: E402
 
 HOSTS = {
     # name: (state, address)
@@ -35,45 +36,6 @@ SERVICES = {
     "router01!ping": 2,
     "kiosk01!display": 1,
 }
-
-
-def read_env(path):
-    env = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.rstrip("\n").partition("=")
-            if sep:
-                env[key] = value
-    return env
-
-
-class Server:
-    def __init__(self, env):
-        self.env = env
-        self.url = env["ICINGA_E2E_URL"]
-
-    def curl(self, path, *args, auth="password", timeout=30):
-        """Runs curl; returns (HTTP status, body bytes). auth: password, cert or none."""
-        cmd = ["curl", "--silent", "--show-error", "--max-time", str(timeout), "--cacert", self.env["ICINGA_E2E_CA"],
-               "-H", "Accept: application/json", "-w", "\n%{http_code}"]
-        if auth == "password":
-            cmd += ["-K", self.env["ICINGA_E2E_CURLRC"]]
-        elif auth == "cert":
-            cmd += ["--cert", self.env["ICINGA_E2E_CLIENT_CERT"], "--key", self.env["ICINGA_E2E_CLIENT_KEY"]]
-        cmd += list(args) + [self.url + path]
-        out = subprocess.run(cmd, check=True, capture_output=True).stdout
-        body, _, code = out.rpartition(b"\n")
-        return int(code), body
-
-    def json(self, path, *args, **kwargs):
-        code, body = self.curl(path, *args, **kwargs)
-        return code, json.loads(body)
-
-    def post(self, path, body, override_get=False):
-        args = ["-X", "POST", "-H", "Content-Type: application/json", "--data-binary", json.dumps(body)]
-        if override_get:
-            args += ["-H", "X-HTTP-Method-Override: GET"]
-        return self.json(path, *args)
 
 
 class HarnessTest(unittest.TestCase):

@@ -10,14 +10,13 @@ QUORVIX_BINARY names the program under test.
 import json
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-HARNESS = os.path.join(HERE, "icinga2-harness")
-ENV_FILE = os.environ.get("ICINGA_E2E_ENV", "")
-QUORVIX = os.environ.get("QUORVIX_BINARY", "")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (ENV_FILE, HERE, SEVERITY, instance_dir, read_env, run_quorvix,  # noqa: E402
+                         start_server, stop_server)
 
 # Every sample object and its state (icinga2/objects.conf).
 HOSTS = {"web01": "UP", "db01": "UP", "app01": "UP", "router01": "DOWN", "kiosk01": "UP"}
@@ -33,22 +32,11 @@ SERVICES = {
     ("router01", "ping"): "CRITICAL",
     ("kiosk01", "display"): "WARNING",
 }
-SEVERITY = {"CRITICAL": 0, "DOWN": 0, "UNREACHABLE": 1, "UNKNOWN": 2, "WARNING": 3, "PENDING": 4}
 ROW_KEYS = ["instance", "host", "service", "display_name", "state", "hard", "acknowledged", "in_downtime", "passive",
             "check_command", "last_state_change", "last_check", "output", "url"]
 DETAIL_KEYS = ROW_KEYS + ["full_output", "performance_data", "check_attempt", "max_check_attempts",
                           "check_interval_seconds", "next_check", "last_hard_state_change", "acknowledgement_expiry",
                           "downtime_depth", "enable_notifications", "flapping", "command_endpoint", "notes", "vars"]
-
-
-def read_env(path):
-    env = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.rstrip("\n").partition("=")
-            if sep:
-                env[key] = value
-    return env
 
 
 def sort_key(row):
@@ -65,17 +53,9 @@ class QuorvixCase(unittest.TestCase):
         cls.tmp = tempfile.mkdtemp(prefix="quorvix-listings-")
         source = env["ICINGA_E2E_INSTANCES_DIR"]
         # Sorted order: alpha (password), beta (password command), zulu (dead port).
-        cls.config = cls.instance_dir("all", {"e2e-password": "alpha", "e2e-command": "beta", "e2e-dead": "zulu"},
-                                      source)
-        cls.live = cls.instance_dir("live", {"e2e-password": "alpha", "e2e-command": "beta"}, source)
-
-    @classmethod
-    def instance_dir(cls, name, files, source):
-        path = os.path.join(cls.tmp, name)
-        os.mkdir(path)
-        for original, target in files.items():
-            shutil.copy(os.path.join(source, original + ".toml"), os.path.join(path, target + ".toml"))
-        return path
+        cls.config = instance_dir(os.path.join(cls.tmp, "all"), source,
+                                  {"e2e-password": "alpha", "e2e-command": "beta", "e2e-dead": "zulu"})
+        cls.live = instance_dir(os.path.join(cls.tmp, "live"), source, {"e2e-password": "alpha", "e2e-command": "beta"})
 
     @classmethod
     def remove_dirs(cls):
@@ -85,12 +65,7 @@ class QuorvixCase(unittest.TestCase):
         return os.path.join(home, "cache", "trelm-quorvix", "masters.json")
 
     def run_quorvix(self, *args, config=None, home=None):
-        home = home or tempfile.mkdtemp(dir=self.tmp)
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "NO_COLOR": "1",
-               "XDG_CACHE_HOME": os.path.join(home, "cache"), "TZ": "UTC"}
-        done = subprocess.run([QUORVIX, "--config-dir", config or self.config, *args], capture_output=True, env=env,
-                              timeout=120)
-        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+        return run_quorvix(config or self.config, *args, home=home or tempfile.mkdtemp(dir=self.tmp))
 
     def json_of(self, *args, config=None, home=None):
         status, out, err = self.run_quorvix("--output", "json", *args, config=config, home=home)
@@ -292,16 +267,12 @@ class GroupServer(QuorvixCase):
     @classmethod
     def setUpClass(cls):
         cls.server = tempfile.mkdtemp(prefix="quorvix-listings-server-")
-        started = subprocess.run([HARNESS, "start", cls.server, "--extra-conf",
-                                  os.path.join(HERE, "icinga2", "groups.conf")], capture_output=True, timeout=180)
-        if started.returncode != 0:
-            subprocess.run([HARNESS, "stop", cls.server], capture_output=True, timeout=60)
-            raise RuntimeError("private server did not start: " + started.stderr.decode("utf-8", "replace"))
-        cls.make_dirs(read_env(os.path.join(cls.server, "env")))
+        cls.make_dirs(start_server(cls.server, "--extra-conf", os.path.join(HERE, "icinga2", "groups.conf"),
+                                   timeout=180, failure="private server did not start: "))
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run([HARNESS, "stop", cls.server], capture_output=True, timeout=60)
+        stop_server(cls.server)
         shutil.rmtree(cls.server, ignore_errors=True)
         cls.remove_dirs()
 

@@ -7,12 +7,12 @@ Three instance files: two point at the running server (password, password comman
 import json
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-ENV_FILE = os.environ.get("ICINGA_E2E_ENV", "")
-QUORVIX = os.environ.get("QUORVIX_BINARY", "")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import ENV_FILE, SEVERITY, instance_dir, read_env, run_quorvix  # noqa: E402
 
 # The problems of the sample objects: hard, not acknowledged, on hosts that are up (see icinga2/objects.conf).
 HOST_PROBLEMS = {("router01", None): "DOWN"}
@@ -23,17 +23,6 @@ SERVICE_PROBLEMS = {
     ("db01", "backup"): "UNKNOWN",
     ("kiosk01", "display"): "WARNING",
 }
-SEVERITY = {"CRITICAL": 0, "DOWN": 0, "UNREACHABLE": 1, "UNKNOWN": 2, "WARNING": 3, "PENDING": 4}
-
-
-def read_env(path):
-    env = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.rstrip("\n").partition("=")
-            if sep:
-                env[key] = value
-    return env
 
 
 class ProblemList(unittest.TestCase):
@@ -41,30 +30,18 @@ class ProblemList(unittest.TestCase):
     def setUpClass(cls):
         cls.env = read_env(ENV_FILE)
         cls.tmp = tempfile.mkdtemp(prefix="quorvix-problem-list-")
-        cls.config = os.path.join(cls.tmp, "instances")
-        os.mkdir(cls.config)
         source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
         # Names chosen so that the sorted order is: alpha (password), beta (password command), zulu (dead).
-        cls.live = os.path.join(cls.tmp, "live")
-        os.mkdir(cls.live)
-        for name, target in (("e2e-password", "alpha"), ("e2e-command", "beta"), ("e2e-dead", "zulu")):
-            shutil.copy(os.path.join(source, name + ".toml"), os.path.join(cls.config, target + ".toml"))
-            if name != "e2e-dead":
-                shutil.copy(os.path.join(source, name + ".toml"), os.path.join(cls.live, target + ".toml"))
+        cls.config = instance_dir(os.path.join(cls.tmp, "instances"), source,
+                                  {"e2e-password": "alpha", "e2e-command": "beta", "e2e-dead": "zulu"})
+        cls.live = instance_dir(os.path.join(cls.tmp, "live"), source, {"e2e-password": "alpha", "e2e-command": "beta"})
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp, ignore_errors=True)
 
     def run_quorvix(self, *args, instance=None, config=None):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp, "NO_COLOR": "1",
-               "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"), "TZ": "UTC"}
-        cmd = [QUORVIX, "--config-dir", config or self.config]
-        if instance:
-            cmd += ["-i", instance]
-        cmd += ["problem", "list", *args]
-        done = subprocess.run(cmd, capture_output=True, env=env, timeout=120)
-        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+        return run_quorvix(config or self.config, "problem", "list", *args, home=self.tmp, instance=instance)
 
     def listed(self, *args, instance="alpha", config=None):
         status, out, err = self.run_quorvix("--output", "json", *args, instance=instance, config=config)
