@@ -3,14 +3,17 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include <boost/url/url.hpp>
 #include <boost/url/url_view.hpp>
 
+#include "ostrel/api/detail/builder_field.hpp"
 #include "ostrel/api/detail/request_body.hpp"
 #include "ostrel/error.hpp"
+#include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/filter.hpp"
 #include "ostrel/types/join_types.hpp"
 #include "ostrel/types/metadata.hpp"
@@ -55,5 +58,61 @@ template <class J>
     const std::optional<types::filter::IcingaFilter>& filter) {
     return filter_body(filter);
 }
+
+/// The builder the object queries share: joins (for a query that has them), metadata and a filter whose
+/// object type must be `Type`. None is required; an unset one is absent. `Derived` is the query's own builder.
+template <class Derived, class Query, types::enums::object_type::IcingaObjectType Type>
+class ObjectQueryBuilder {
+public:
+    /// Related objects to join into each result; only for a query that has joins.
+    template <class Q = Query>
+        requires requires { typename Q::Joins; }
+    Derived& joins(std::optional<typename Q::Joins> value) {
+        joins_.set(std::move(value));
+        return static_cast<Derived&>(*this);
+    }
+    Derived& meta(std::optional<std::vector<types::metadata::IcingaMetadataType>> value) {
+        meta_.set(std::move(value));
+        return static_cast<Derived&>(*this);
+    }
+    Derived& filter(std::optional<types::filter::IcingaFilter> value) {
+        filter_.set(std::move(value));
+        return static_cast<Derived&>(*this);
+    }
+
+    /// The query, from copies of the set values. Fails with `FilterObjectTypeMismatch` for a filter of
+    /// another object type.
+    [[nodiscard]] error::Result<Query> build() const {
+        if (auto ok = check_filter_type(filter_, {Type}); !ok) {
+            return tl::unexpected(std::move(ok).error());
+        }
+        Query out;
+        if constexpr (has_joins) {
+            out.joins = joins_.value_or(std::nullopt);
+        }
+        out.meta = meta_.value_or(std::nullopt);
+        if (filter_.is_set()) {
+            out.filter = filter_.value();
+        }
+        return out;
+    }
+
+private:
+    static constexpr bool has_joins = requires { typename Query::Joins; };
+    struct NoJoins {};
+    template <class Q>
+    struct JoinsOf {
+        using type = NoJoins;
+    };
+    template <class Q>
+        requires requires { typename Q::Joins; }
+    struct JoinsOf<Q> {
+        using type = typename Q::Joins;
+    };
+
+    BuilderField<std::optional<typename JoinsOf<Query>::type>> joins_;
+    BuilderField<std::optional<std::vector<types::metadata::IcingaMetadataType>>> meta_;
+    BuilderField<std::optional<types::filter::IcingaFilter>> filter_;
+};
 
 }  // namespace ostrel::api::detail

@@ -8,7 +8,6 @@
 #include <boost/url/url.hpp>
 #include <boost/url/url_view.hpp>
 
-#include "ostrel/api/detail/builder_field.hpp"
 #include "ostrel/api/detail/query_endpoint.hpp"
 #include "ostrel/error.hpp"
 #include "ostrel/json/debug.hpp"
@@ -56,21 +55,12 @@ struct ListHosts {
     friend bool operator==(const ListHosts&, const ListHosts&) = default;
 };
 
-/// Collects the fields of a `ListHosts`; none is required, an unset one is absent.
-class ListHostsBuilder {
-public:
-    ListHostsBuilder& joins(std::optional<ListHosts::Joins> value);
-    ListHostsBuilder& meta(std::optional<std::vector<types::metadata::IcingaMetadataType>> value);
-    ListHostsBuilder& filter(std::optional<types::filter::IcingaFilter> value);
+/// Collects the fields of a `ListHosts`; none is required, an unset one is absent. `build()` fails with
+/// `FilterObjectTypeMismatch` for a filter whose type is not Host.
+class ListHostsBuilder
+    : public detail::ObjectQueryBuilder<ListHostsBuilder, ListHosts,
+                                        types::enums::object_type::IcingaObjectType::Host> {};
 
-    /// The record, from copies of the set values. Fails with `FilterObjectTypeMismatch` for a filter whose
-    /// type is not Host.
-    [[nodiscard]] error::Result<ListHosts> build() const;
-
-private:
-    detail::BuilderField<std::optional<ListHosts::Joins>> joins_;
-    detail::BuilderField<std::optional<std::vector<types::metadata::IcingaMetadataType>>> meta_;
-    detail::BuilderField<std::optional<types::filter::IcingaFilter>> filter_;
-};
+inline ListHostsBuilder ListHosts::builder() { return {}; }
 
 }  // namespace ostrel::api::query::monitoring_objects::host

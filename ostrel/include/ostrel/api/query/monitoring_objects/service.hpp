@@ -8,7 +8,6 @@
 #include <boost/url/url.hpp>
 #include <boost/url/url_view.hpp>
 
-#include "ostrel/api/detail/builder_field.hpp"
 #include "ostrel/api/detail/query_endpoint.hpp"
 #include "ostrel/error.hpp"
 #include "ostrel/json/debug.hpp"
@@ -56,21 +55,12 @@ struct ListServices {
     friend bool operator==(const ListServices&, const ListServices&) = default;
 };
 
-/// Collects the fields of a `ListServices`; none is required, an unset one is absent.
-class ListServicesBuilder {
-public:
-    ListServicesBuilder& joins(std::optional<ListServices::Joins> value);
-    ListServicesBuilder& meta(std::optional<std::vector<types::metadata::IcingaMetadataType>> value);
-    ListServicesBuilder& filter(std::optional<types::filter::IcingaFilter> value);
+/// Collects the fields of a `ListServices`; none is required, an unset one is absent. `build()` fails with
+/// `FilterObjectTypeMismatch` for a filter whose type is not Service.
+class ListServicesBuilder
+    : public detail::ObjectQueryBuilder<ListServicesBuilder, ListServices,
+                                        types::enums::object_type::IcingaObjectType::Service> {};
 
-    /// The record, from copies of the set values. Fails with `FilterObjectTypeMismatch` for a filter whose
-    /// type is not Service.
-    [[nodiscard]] error::Result<ListServices> build() const;
-
-private:
-    detail::BuilderField<std::optional<ListServices::Joins>> joins_;
-    detail::BuilderField<std::optional<std::vector<types::metadata::IcingaMetadataType>>> meta_;
-    detail::BuilderField<std::optional<types::filter::IcingaFilter>> filter_;
-};
+inline ListServicesBuilder ListServices::builder() { return {}; }
 
 }  // namespace ostrel::api::query::monitoring_objects::service

@@ -8,7 +8,6 @@
 #include <boost/url/url.hpp>
 #include <boost/url/url_view.hpp>
 
-#include "ostrel/api/detail/builder_field.hpp"
 #include "ostrel/api/detail/query_endpoint.hpp"
 #include "ostrel/error.hpp"
 #include "ostrel/json/debug.hpp"
@@ -50,19 +49,12 @@ struct ListDowntimes {
     friend bool operator==(const ListDowntimes&, const ListDowntimes&) = default;
 };
 
-/// Collects the fields of a `ListDowntimes`; none is required, an unset one is absent.
-class ListDowntimesBuilder {
-public:
-    ListDowntimesBuilder& meta(std::optional<std::vector<types::metadata::IcingaMetadataType>> value);
-    ListDowntimesBuilder& filter(std::optional<types::filter::IcingaFilter> value);
+/// Collects the fields of a `ListDowntimes`; none is required, an unset one is absent. `build()` fails with
+/// `FilterObjectTypeMismatch` for a filter whose type is not Downtime.
+class ListDowntimesBuilder
+    : public detail::ObjectQueryBuilder<ListDowntimesBuilder, ListDowntimes,
+                                        types::enums::object_type::IcingaObjectType::Downtime> {};
 
-    /// The record, from copies of the set values. Fails with `FilterObjectTypeMismatch` for a filter whose
-    /// type is not Downtime.
-    [[nodiscard]] error::Result<ListDowntimes> build() const;
-
-private:
-    detail::BuilderField<std::optional<std::vector<types::metadata::IcingaMetadataType>>> meta_;
-    detail::BuilderField<std::optional<types::filter::IcingaFilter>> filter_;
-};
+inline ListDowntimesBuilder ListDowntimes::builder() { return {}; }
 
 }  // namespace ostrel::api::query::runtime_objects::downtime
