@@ -730,92 +730,57 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             return true;
         }
         case '[': {
-            if (!enter()) {
-                return false;
-            }
             [[maybe_unused]] std::conditional_t<B == Build::content, Content::List, NoNode> list;
             [[maybe_unused]] std::vector<Value>& elements = ctx_->value_elements;
             [[maybe_unused]] const std::size_t element_base = elements.size();
-            bool first = true;
-            bool ok = true;
-            std::uint64_t index = 0;
-            for (;;) {
-                const Next n = next_element(first);
-                if (n == Next::end) {
-                    break;
-                }
-                if (n == Next::error) {
-                    ok = false;
-                    break;
-                }
-                push_index(index++);
+            const bool ok = array_items([&] {
                 Node element;
-                ok = parse_any<B>(element);
-                pop();
-                if (!ok) {
-                    break;
+                if (!parse_any<B>(element)) {
+                    return false;
                 }
                 if constexpr (B == Build::value) {
                     elements.push_back(std::move(element));
                 } else if constexpr (B == Build::content) {
                     list.push_back(std::move(element));
                 }
-            }
-            leave();
+                return true;
+            });
             if constexpr (B == Build::value) {
                 settle_gathered<Value::Array>(ok, elements, element_base, out);
+            } else if constexpr (B == Build::content) {
+                if (ok) {
+                    out = Node{std::move(list)};
+                }
             }
-            if (!finish_array(ok)) {
-                return false;
-            }
-            if constexpr (B == Build::content) {
-                out = Node{std::move(list)};
-            }
-            return true;
+            return ok;
         }
         case '{': {
-            if (!enter()) {
-                return false;
-            }
             [[maybe_unused]] std::conditional_t<B == Build::content, Content::Members, NoNode> members;
             [[maybe_unused]] std::vector<Value::Object::value_type>& pending = ctx_->value_members;
             [[maybe_unused]] const std::size_t member_base = pending.size();
-            bool first = true;
-            bool ok = true;
-            for (;;) {
-                std::string_view key;
-                const Next n = next_key(first, key);
-                if (n == Next::end) {
-                    break;
-                }
-                if (n == Next::error || !colon()) {
-                    ok = false;
-                    break;
-                }
-                push_key(key);
-                Node element;
-                ok = parse_any<B>(element);
-                pop();
-                if (!ok) {
-                    break;
-                }
-                if constexpr (B == Build::value) {
-                    pending.emplace_back(std::string(key), std::move(element));
-                } else if constexpr (B == Build::content) {
-                    members.push_back(ContentMember{std::string(key), std::move(element)});
-                }
-            }
-            leave();
+            const bool ok = object_members(
+                [](std::string_view) { return true; },
+                [&](std::string_view key) {
+                    Node element;
+                    if (!parse_any<B>(element)) {
+                        return false;
+                    }
+                    if constexpr (B == Build::value) {
+                        pending.emplace_back(std::string(key), std::move(element));
+                    } else if constexpr (B == Build::content) {
+                        members.push_back(ContentMember{std::string(key), std::move(element)});
+                    }
+                    return true;
+                },
+                [] { return true; });
             if constexpr (B == Build::value) {
                 settle_gathered<Value::Object>(ok, pending, member_base, out);
+            } else if constexpr (B == Build::content) {
+                if (ok) {
+                    out = Node{std::move(members)};
+                }
             }
-            if (!finish_object(ok)) {
-                return false;
-            }
-            if constexpr (B == Build::content) {
-                out = Node{std::move(members)};
-            }
-            return true;
+            return ok;
         }
         default:
             return fail(Syntax::expected_value, Where::peek);

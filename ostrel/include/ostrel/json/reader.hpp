@@ -336,6 +336,13 @@ public:
         if (*cur_ != '[') {
             return invalid_type_at_value(expected);
         }
+        return array_items([&] { return element(*this); });
+    }
+
+    /// The elements of the array at the reader's place (its '['); element() reads one, with its index on
+    /// the path.
+    template <class F>
+    [[nodiscard]] bool array_items(F&& element) {
         if (!enter()) {
             return false;
         }
@@ -352,7 +359,7 @@ public:
                 break;
             }
             push_index(index++);
-            ok = element(*this);
+            ok = element();
             pop();
             if (!ok) {
                 break;
@@ -385,6 +392,14 @@ public:
         if (*cur_ != '{') {
             return invalid_type_at_value(expected);
         }
+        return object_members(std::forward<K>(on_key), [&](std::string_view key) { return entry(key, *this); },
+                              std::forward<E>(on_end));
+    }
+
+    /// The members of the object at the reader's place (its '{'): on_key(key) judges each key, entry(key)
+    /// reads its value with the key on the path, on_end() runs after the last member.
+    template <class K, class F, class E>
+    [[nodiscard]] bool object_members(K&& on_key, F&& entry, E&& on_end) {
         if (!enter()) {
             return false;
         }
@@ -401,7 +416,7 @@ public:
                 break;
             }
             push_key(key);
-            ok = entry(key, *this);
+            ok = entry(key);
             pop();
             if (!ok) {
                 break;

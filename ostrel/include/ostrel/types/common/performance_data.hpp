@@ -19,16 +19,12 @@ struct PerfValueForm {
     using value_type = double;
     template <class B>
     [[nodiscard]] static bool read(B& b, double& out) {
-        switch (b.read_option()) {
-            case json::detail::Opt::none:
-                out = std::numeric_limits<double>::quiet_NaN();
-                return true;
-            case json::detail::Opt::error:
-                return false;
-            case json::detail::Opt::some:
-                break;
+        std::optional<double> value;
+        if (!json::form::Optional<json::form::F64>::read(b, value)) {
+            return false;
         }
-        return json::form::F64::read(b, out);
+        out = value.value_or(std::numeric_limits<double>::quiet_NaN());
+        return true;
     }
     static void write(json::TextWriter& w, double v) { json::form::F64::write(w, v); }
     [[nodiscard]] static json::Value to_value(double v) { return json::form::F64::to_value(v); }
