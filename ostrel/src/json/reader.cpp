@@ -312,6 +312,32 @@ bool TextReader::skip_number() {
 
 // ---- strings ----
 
+bool TextReader::parse_string_rest(const char* start, std::string_view& out) {
+    bool bad_utf8 = false;
+    for (;;) {
+        if (cur_ == end_) {
+            return fail(Syntax::eof_string, Where::here);
+        }
+        const auto c = static_cast<unsigned char>(*cur_);
+        if (c == '"') {
+            out = std::string_view(start, static_cast<std::size_t>(cur_ - start));
+            ++cur_;
+            return bad_utf8 ? fail(Syntax::invalid_unicode_code_point, Where::here) : true;
+        }
+        if (c == '\\') {
+            return parse_string_escaped(start, bad_utf8, out);
+        }
+        if (c < 0x20) {
+            ++cur_;
+            return fail(Syntax::control_character, Where::here);
+        }
+        const std::size_t n = chars::utf8_length(cur_, end_);
+        bad_utf8 = bad_utf8 || n == 0;
+        cur_ += n == 0 ? 1 : n;
+        cur_ = chars::scan_plain(cur_, end_);
+    }
+}
+
 namespace {
 int hex_value(char c) noexcept {
     if (c >= '0' && c <= '9') {

@@ -133,6 +133,14 @@ TEST(Reader, NumbersKeepTheirKind) {
         {"0e999999999999", Value::Kind::f64, 0.0},
         {"123456789012345678901234567890", Value::Kind::f64, 1.2345678901234568e29},
         {"1.7976931348623157e308", Value::Kind::f64, 1.7976931348623157e308},
+        // Short and long digit runs on both sides of the point, around the 19 digits that fit in 64 bits.
+        {"1797822677.860432", Value::Kind::f64, 1797822677.860432},
+        {"1797822677.8604321", Value::Kind::f64, 1797822677.8604321},
+        {"0.000000000000000000000000012345", Value::Kind::f64, 1.2345e-26},
+        {"123456789.0123456789012", Value::Kind::f64, 123456789.0123456789012},
+        {"12345678901234567890.5", Value::Kind::f64, 12345678901234567890.5},
+        {"1234567890123456789.25e-3", Value::Kind::f64, 1234567890123456.789},
+        {"0.00", Value::Kind::f64, 0.0},
     };
     for (const NumberCase& c : cases) {
         auto v = parse_value(c.text);

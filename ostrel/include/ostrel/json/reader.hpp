@@ -447,6 +447,10 @@ public:
     // ---- structure, as the record machinery walks it ----
 
     [[nodiscard]] bool skip_ws() noexcept {
+        // Replies are mostly written without white space: one comparison settles the common case.
+        if (cur_ < end_ && static_cast<unsigned char>(*cur_) > ' ') [[likely]] {
+            return true;
+        }
         while (cur_ < end_) {
             const char c = *cur_;
             if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
@@ -652,6 +656,7 @@ private:
     [[nodiscard]] bool parse_number(Number& out);
     [[nodiscard]] bool convert_float(const char* start, bool negative, int magnitude, Number& out);
     [[nodiscard]] bool parse_string(std::string_view& out);
+    [[nodiscard]] bool parse_string_rest(const char* start, std::string_view& out);
     [[nodiscard]] bool parse_string_escaped(const char* start, bool bad_utf8, std::string_view& out);
     [[nodiscard]] bool parse_escape(std::string& s);
     [[nodiscard]] bool decode_hex(std::uint16_t& n);
@@ -735,30 +740,16 @@ inline const char* scan_plain(const char* p, const char* e) noexcept {
 }  // namespace chars
 
 inline bool TextReader::parse_string(std::string_view& out) {
+    // The common case inline: plain bytes up to the closing quote. Everything else (escapes, multi-byte
+    // characters, control characters, the end of the text) is left to the out-of-line part.
     const char* start = cur_;
-    bool bad_utf8 = false;
-    for (;;) {
-        cur_ = chars::scan_plain(cur_, end_);
-        if (cur_ == end_) {
-            return fail(Syntax::eof_string, Where::here);
-        }
-        const auto c = static_cast<unsigned char>(*cur_);
-        if (c == '"') {
-            out = std::string_view(start, static_cast<std::size_t>(cur_ - start));
-            ++cur_;
-            return bad_utf8 ? fail(Syntax::invalid_unicode_code_point, Where::here) : true;
-        }
-        if (c == '\\') {
-            return parse_string_escaped(start, bad_utf8, out);
-        }
-        if (c < 0x20) {
-            ++cur_;
-            return fail(Syntax::control_character, Where::here);
-        }
-        const std::size_t n = chars::utf8_length(cur_, end_);
-        bad_utf8 = bad_utf8 || n == 0;
-        cur_ += n == 0 ? 1 : n;
+    cur_ = chars::scan_plain(cur_, end_);
+    if (cur_ != end_ && *cur_ == '"') [[likely]] {
+        out = std::string_view(start, static_cast<std::size_t>(cur_ - start));
+        ++cur_;
+        return true;
     }
+    return parse_string_rest(start, out);
 }
 
 template <bool Convert>
@@ -780,18 +771,25 @@ bool TextReader::parse_number(Number& out) {
             return fail(Syntax::invalid_number, Where::peek);
         }
     } else if (first >= '1' && first <= '9') {
-        sig = static_cast<std::uint64_t>(first - '0');
-        int_digits = 1;
+        const char* digits = cur_ - 1;
         while (cur_ < end_ && chars::is_digit(*cur_)) {
-            const auto d = static_cast<std::uint64_t>(*cur_ - '0');
-            if (!overflow && sig > (UINT64_MAX - d) / 10) {
-                overflow = true;
+            ++cur_;
+        }
+        int_digits = static_cast<int>(cur_ - digits);
+        // Nineteen digits always fit in 64 bits; only longer numbers need the check on every digit.
+        if (int_digits <= 19) {
+            for (const char* p = digits; p != cur_; ++p) {
+                sig = sig * 10 + static_cast<std::uint64_t>(*p - '0');
             }
-            if (!overflow) {
+        } else {
+            for (const char* p = digits; p != cur_; ++p) {
+                const auto d = static_cast<std::uint64_t>(*p - '0');
+                if (sig > (UINT64_MAX - d) / 10) {
+                    overflow = true;
+                    break;
+                }
                 sig = sig * 10 + d;
             }
-            ++int_digits;
-            ++cur_;
         }
     } else {
         return fail(Syntax::invalid_number, Where::here);
@@ -824,27 +822,38 @@ bool TextReader::parse_number(Number& out) {
     if (has_fraction) {
         ++cur_;
         const char* digits = cur_;
-        bool leading = sig == 0 && !overflow;
         while (cur_ < end_ && chars::is_digit(*cur_)) {
-            const auto d = static_cast<std::uint64_t>(*cur_ - '0');
-            if (d != 0) {
-                nonzero = true;
-                leading = false;
-            } else if (leading) {
-                --magnitude;
-            }
-            if (!inexact) {
-                if (mantissa > (UINT64_MAX - d) / 10) {
-                    inexact = true;
-                } else {
-                    mantissa = mantissa * 10 + d;
-                    --exp10;
-                }
-            }
             ++cur_;
         }
         if (cur_ == digits) {
             return fail(cur_ == end_ ? Syntax::eof_value : Syntax::invalid_number, Where::peek);
+        }
+        const auto count = static_cast<int>(cur_ - digits);
+        if (sig == 0 && !overflow) {
+            // Leading zeros of the fraction move the first significant digit down.
+            for (const char* p = digits; p != cur_ && *p == '0'; ++p) {
+                --magnitude;
+            }
+        }
+        if (!overflow && int_digits + count <= 19) {
+            for (const char* p = digits; p != cur_; ++p) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            }
+            exp10 -= count;
+            nonzero = mantissa != 0;
+        } else {
+            for (const char* p = digits; p != cur_; ++p) {
+                const auto d = static_cast<std::uint64_t>(*p - '0');
+                nonzero = nonzero || d != 0;
+                if (!inexact) {
+                    if (mantissa > (UINT64_MAX - d) / 10) {
+                        inexact = true;
+                    } else {
+                        mantissa = mantissa * 10 + d;
+                        --exp10;
+                    }
+                }
+            }
         }
     }
     if (cur_ < end_ && (*cur_ == 'e' || *cur_ == 'E')) {
