@@ -239,6 +239,9 @@ TEST(Untagged, TheFirstAlternativeThatReadsWins) {
     EXPECT_EQ(read(R"({"a":[1, 2]})"),
               "param: data did not match any variant of untagged enum Param at line 1 column 101");
     EXPECT_EQ(read("[1"), "param: expected `,` or `]` at line 1 column 91");
+    // A malformed value is reported as such, with its place, though every alternative failed on it first.
+    EXPECT_EQ(read(R"("a\q")"), "param: invalid escape at line 1 column 92");
+    EXPECT_EQ(read("tru"), "param: expected ident at line 1 column 92");
     EXPECT_EQ(content_failure<Param>("1.5"), "data did not match any variant of untagged enum Param");
     EXPECT_EQ(read_from_content<Param>(Content(7)), Param{std::int64_t{7}});
 }

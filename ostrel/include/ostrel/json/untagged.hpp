@@ -70,9 +70,10 @@ struct UntaggedInfo {
                   "the variant `value` must hold exactly the alternatives, in order");
 };
 
-/// Tries each alternative with a fresh reader from make_reader(); the first that reads is kept.
-template <class U, class MakeReader>
-bool try_alternatives(U& out, ReadContext& ctx, MakeReader&& make_reader) {
+/// Tries each alternative with a fresh reader from make_reader(); the first that reads is kept, and
+/// read_by(reader) is told which reader read it.
+template <class U, class MakeReader, class ReadBy>
+bool try_alternatives(U& out, ReadContext& ctx, MakeReader&& make_reader, ReadBy&& read_by) {
     using I = UntaggedInfo<U>;
     ++ctx.quiet;
     const bool found = [&]<std::size_t... K>(std::index_sequence<K...>) {
@@ -84,6 +85,7 @@ bool try_alternatives(U& out, ReadContext& ctx, MakeReader&& make_reader) {
             auto reader = make_reader();
             if (A::form::read(reader, candidate)) {
                 out.value.template emplace<Kc>(std::move(candidate));
+                read_by(reader);
                 return true;
             }
             ctx.clear_failure();
@@ -107,14 +109,18 @@ bool read_untagged(TextReader& r, U& out) {
     if (!r.skip_ws()) {
         return r.fail(Syntax::eof_value, Where::peek);
     }
-    const char* b = r.cursor();
+    // Each alternative reads the text as a parsed value would be read. What one of them reads in full
+    // is well-formed (held readers check every byte they pass), so the text is checked on its own only
+    // when none reads: a malformed value then fails as such, with its place.
+    ReadContext& ctx = r.context();
+    const char* end = nullptr;
+    if (try_alternatives(
+            out, ctx, [&] { return r.held_here(); }, [&](const TextReader& done) { end = done.cursor(); })) {
+        r.move_to(end);
+        return true;
+    }
     if (!r.check_value()) {
         return false;
-    }
-    const char* e = r.cursor();
-    ReadContext& ctx = r.context();
-    if (try_alternatives(out, ctx, [&] { return TextReader::held(ctx, b, e); })) {
-        return true;
     }
     return r.fail_custom(no_variant_message<U>(ctx), Where::late);
 }
@@ -122,7 +128,7 @@ bool read_untagged(TextReader& r, U& out) {
 template <class U>
 bool read_untagged(ContentReader& r, U& out) {
     ReadContext& ctx = r.context();
-    if (try_alternatives(out, ctx, [&] { return r; })) {
+    if (try_alternatives(out, ctx, [&] { return r; }, [](const ContentReader&) {})) {
         return true;
     }
     return r.fail_custom(no_variant_message<U>(ctx), Where::late);
