@@ -43,6 +43,22 @@ TEST(Record, ReadsTheObjectFormInAnyOrderIgnoringUndeclaredKeys) {
               location);
 }
 
+TEST(Record, KeysInSortedOrderMatchOnlyWhenTheyAreEqual) {
+    // Keys in the order Icinga 2 writes them, escaped, or a prefix or an extension of the key that comes next.
+    const Case cases[] = {
+        {R"({"first_column":2,"first_line":1,"last_column":4,"last_line":3,"path":"p"})", "ok"},
+        {R"({"first_column":2,"first_l\u0069ne":1,"last_column":4,"last_line":3,"pa\u0074h":"p"})", "ok"},
+        {R"({"first_column":2,"first_c\u006flumn":2})", "duplicate field `first_column` at line 1 column 37"},
+        {R"({"first_colum":2,"first_columnn":2,"first_line":1,"last_column":4,"last_line":3,"path":"p"})",
+         "missing field `first_column` at line 1 column 91"},
+        {R"({"first_column":2,"first_line":1,"last_column":4,"last_line":3,"path":"p","path":"q"})",
+         "duplicate field `path` at line 1 column 80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text_failure<Location>(c.text), c.error) << c.text;
+    }
+}
+
 TEST(Record, ReadsTheArrayForm) {
     EXPECT_EQ(read_from_text<Location>(R"(["/etc/icinga2/conf.d/hosts.conf",1,2,3,4])"), location);
     EXPECT_EQ(read_from_content<Location>(*parse_content(R"(["/etc/icinga2/conf.d/hosts.conf",1,2,3,4])")),

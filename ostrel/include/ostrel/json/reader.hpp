@@ -474,6 +474,12 @@ public:
 
     /// The next member's key of an object whose '{' was consumed; the key view stays valid for the read.
     [[nodiscard]] Next next_key(bool& first, std::string_view& key) {
+        bool hit = false;
+        return next_key(first, key, {}, hit);
+    }
+    /// As above; `hit` tells whether the key is `expected` (a plain key the caller guesses comes next).
+    [[nodiscard]] Next next_key(bool& first, std::string_view& key, std::string_view expected, bool& hit) {
+        hit = false;
         if (!skip_ws()) {
             return key_failure(Syntax::eof_object);
         }
@@ -493,6 +499,16 @@ public:
         first = false;
         if (c == '"') {
             ++cur_;
+            // The key the caller expects next, when the text holds exactly it: no scan is needed (a key
+            // written with escapes takes the general way).
+            const std::size_t n = expected.size();
+            if (n != 0 && static_cast<std::size_t>(end_ - cur_) > n && cur_[n] == '"' &&
+                same_text(std::string_view(cur_, n), expected)) {
+                key = std::string_view(cur_, n);
+                cur_ += n + 1;
+                hit = true;
+                return Next::item;
+            }
             push_unknown();
             const bool ok = parse_string(key);
             pop();

@@ -161,8 +161,14 @@ public:
                 }
             }
             successor_[i] = next;
+            if (keys[i] < keys[first_]) {
+                first_ = i;
+            }
         }
     }
+
+    /// The key that sorts first: the guess for an object's first key.
+    [[nodiscard]] constexpr std::size_t first() const noexcept { return first_; }
 
     /// The key that sorts next after key i (Icinga 2 writes the members of its objects in key order), as the
     /// hint for the next lookup.
@@ -195,6 +201,7 @@ private:
     std::array<std::string_view, N> keys_;
     std::array<std::int16_t, slot_count> slots_{};
     std::array<std::size_t, N> successor_{};
+    std::size_t first_ = 0;
 };
 
 template <class R>
@@ -270,8 +277,9 @@ public:
     explicit TextObjectSource(TextReader& r) : r_(r) {}
     [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
     [[nodiscard]] TextReader& reader() const noexcept { return r_; }
-    [[nodiscard]] Next next(std::string_view& key) {
-        const Next n = r_.next_key(first_, key);
+    /// The next key; `hit` tells whether it is `expected`.
+    [[nodiscard]] Next next(std::string_view& key, std::string_view expected, bool& hit) {
+        const Next n = r_.next_key(first_, key, expected, hit);
         key_ = key;
         return n;
     }
@@ -346,7 +354,8 @@ public:
         : ctx_(ctx), i_(from), end_(to), depth_(depth) {}
     [[nodiscard]] ReadContext& context() const noexcept { return ctx_; }
     [[nodiscard]] std::vector<ContentLeftover>& arena() const noexcept { return ctx_.content_leftovers; }
-    [[nodiscard]] Next next(std::string_view& key) const {
+    [[nodiscard]] Next next(std::string_view& key, std::string_view /*expected*/, bool& hit) const {
+        hit = false;
         if (i_ == end_) {
             return Next::end;
         }
@@ -386,7 +395,8 @@ public:
     ContentObjectSource(ContentReader& r, const Content::Members& members) : r_(r), members_(members) {}
     [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
     [[nodiscard]] std::vector<ContentLeftover>& arena() const noexcept { return r_.context().content_leftovers; }
-    [[nodiscard]] Next next(std::string_view& key) const {
+    [[nodiscard]] Next next(std::string_view& key, std::string_view /*expected*/, bool& hit) const {
+        hit = false;
         if (i_ == members_.size()) {
             return Next::end;
         }
@@ -528,18 +538,19 @@ template <class R, class Src>
 bool read_fields(Src& src, R& out) {
     using I = RecordInfo<R>;
     std::bitset<I::keyed_count> seen;
-    std::size_t hint = 0;
+    std::size_t hint = I::key_table.first();
     const MaybeArenaGuard<I::has_flatten, Src> guard(src);
     for (;;) {
         std::string_view key;
-        const Next n = src.next(key);
+        bool hit = false;
+        const Next n = src.next(key, hint < I::keyed_count ? I::keys[hint] : std::string_view(), hit);
         if (n == Next::end) {
             break;
         }
         if (n == Next::error) {
             return false;
         }
-        const int idx = I::key_table.find(key, hint);
+        const int idx = hit ? static_cast<int>(hint) : I::key_table.find(key, hint);
         if (I::keyed_count > 0 && idx >= 0) {
             const auto k = static_cast<std::size_t>(idx);
             if (seen.test(k)) {
@@ -696,17 +707,18 @@ bool read_flattened_fields(TextObjectSource& src, R& out) {
         }
         return false;
     };
-    std::size_t hint = 0;
+    std::size_t hint = FI::key_table.first();
     for (;;) {
         std::string_view key;
-        const Next n = src.next(key);
+        bool hit = false;
+        const Next n = src.next(key, hint < FI::total ? FI::keys[hint] : std::string_view(), hit);
         if (n == Next::end) {
             break;
         }
         if (n == Next::error) {
             return false;
         }
-        const int idx = FI::key_table.find(key, hint);
+        const int idx = hit ? static_cast<int>(hint) : FI::key_table.find(key, hint);
         if (idx < 0) {
             if (!src.check()) {
                 return false;
