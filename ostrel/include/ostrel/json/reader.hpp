@@ -104,7 +104,7 @@ struct NameEntry {
 };
 
 /// Whether two short texts are equal, compared eight bytes at a time (keys and names are short).
-[[nodiscard]] inline bool same_text(std::string_view a, std::string_view b) noexcept {
+[[nodiscard]] [[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b) noexcept {
     const std::size_t n = a.size();
     if (n != b.size()) {
         return false;
@@ -446,7 +446,7 @@ public:
 
     // ---- structure, as the record machinery walks it ----
 
-    [[nodiscard]] bool skip_ws() noexcept {
+    [[nodiscard]] [[gnu::always_inline]] bool skip_ws() noexcept {
         // Replies are mostly written without white space: one comparison settles the common case.
         if (cur_ < end_ && static_cast<unsigned char>(*cur_) > ' ') [[likely]] {
             return true;
@@ -523,7 +523,7 @@ public:
         return key_failure(c == '}' ? Syntax::trailing_comma : Syntax::key_must_be_a_string);
     }
 
-    [[nodiscard]] bool colon() {
+    [[nodiscard]] [[gnu::always_inline]] bool colon() {
         if (!skip_ws()) {
             return fail(Syntax::eof_object, Where::peek);
         }
