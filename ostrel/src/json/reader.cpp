@@ -736,7 +736,7 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
         case '8':
         case '9': {
             Number n;
-            if (!parse_number<B != Build::none>(n)) {
+            if (!read_number_here<B != Build::none>(n)) {
                 return false;
             }
             if constexpr (B != Build::none) {

@@ -233,6 +233,69 @@ struct BuildNode<Build::content> {
     using type = Content;
 };
 
+namespace chars {
+constexpr std::array<bool, 256> make_plain() {
+    std::array<bool, 256> t{};
+    for (int i = 0x20; i < 0x80; ++i) {
+        t[static_cast<std::size_t>(i)] = i != '"' && i != '\\';
+    }
+    return t;
+}
+inline constexpr std::array<bool, 256> plain = make_plain();
+inline constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+/// The length of the valid UTF-8 character at p, or 0.
+inline std::size_t utf8_length(const char* p, const char* e) noexcept {
+    const auto b0 = static_cast<unsigned char>(p[0]);
+    auto cont = [&](std::ptrdiff_t k, unsigned char lo, unsigned char hi) {
+        if (e - p <= k) {
+            return false;
+        }
+        const auto b = static_cast<unsigned char>(p[k]);
+        return b >= lo && b <= hi;
+    };
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        return cont(1, 0x80, 0xBF) ? 2 : 0;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        const unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
+        return cont(1, lo, hi) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
+        return cont(1, lo, hi) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+/// Advances over bytes that need no attention inside a string: stops at a quote, a backslash, a control
+/// character or a byte of a multi-byte UTF-8 character.
+inline const char* scan_plain(const char* p, const char* e) noexcept {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (e - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // As signed bytes, control characters and the bytes from 0x80 up are both below 0x20.
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                          _mm_cmplt_epi8(v, space));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (p < e && plain[static_cast<unsigned char>(*p)]) {
+        ++p;
+    }
+    return p;
+}
+}  // namespace chars
+
 inline constexpr int max_depth = 128;
 
 /// Reads JSON text. A reader of held text reads bytes that an earlier pass has already checked, as a part
@@ -268,7 +331,7 @@ public:
 
     // ---- values, as the value forms read them ----
 
-    [[nodiscard]] bool read_bool(bool& out) {
+    [[nodiscard]] [[gnu::always_inline]] bool read_bool(bool& out) {
         if (!skip_ws()) {
             return fail(Syntax::eof_value, Where::peek);
         }
@@ -285,19 +348,47 @@ public:
         return invalid_type_at_value("a boolean");
     }
 
-    [[nodiscard]] bool read_number(Number& out, Expect expected) {
+    [[nodiscard]] [[gnu::always_inline]] bool read_number(Number& out, Expect expected) {
         if (!skip_ws()) {
             return fail(Syntax::eof_value, Where::peek);
         }
         const char c = *cur_;
         if (c == '-' || (c >= '0' && c <= '9')) {
-            return parse_number<true>(out);
+            return read_number_here<true>(out);
         }
         return invalid_type_at_value(expected);
     }
 
+    /// The number at the reader's place (its first byte is '-' or a digit). Short plain integers, the most
+    /// common numbers in a reply, are read inline; everything else by parse_number.
+    template <bool Convert>
+    [[nodiscard]] [[gnu::always_inline]] bool read_number_here(Number& out) {
+        const char* p = cur_;
+        const char first = *p;
+        if (first >= '1' && first <= '9') {
+            std::uint64_t v = static_cast<std::uint64_t>(first - '0');
+            const char* limit = end_ - p > 19 ? p + 19 : end_;  // nineteen digits always fit
+            for (++p; p != limit && chars::is_digit(*p); ++p) {
+                v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+            }
+            if (p == end_ || (!chars::is_digit(*p) && *p != '.' && *p != 'e' && *p != 'E')) {
+                cur_ = p;
+                out.kind = Number::Kind::u64;
+                out.u = v;
+                return true;
+            }
+        } else if (first == '0' && (end_ - p == 1 || (!chars::is_digit(p[1]) && p[1] != '.' && p[1] != 'e' &&
+                                                       p[1] != 'E'))) {
+            cur_ = p + 1;
+            out.kind = Number::Kind::u64;
+            out.u = 0;
+            return true;
+        }
+        return parse_number<Convert>(out);
+    }
+
     /// A string; the view stays valid until the next string is read.
-    [[nodiscard]] bool read_string(std::string_view& out, Expect expected) {
+    [[nodiscard]] [[gnu::always_inline]] bool read_string(std::string_view& out, Expect expected) {
         if (!skip_ws()) {
             return fail(Syntax::eof_value, Where::peek);
         }
@@ -308,7 +399,7 @@ public:
         return invalid_type_at_value(expected);
     }
 
-    [[nodiscard]] Opt read_option() {
+    [[nodiscard]] [[gnu::always_inline]] Opt read_option() {
         if (skip_ws() && *cur_ == 'n') {
             ++cur_;
             return parse_ident("ull") ? Opt::none : Opt::error;
@@ -535,7 +626,7 @@ public:
     }
 
     /// Whether an array whose '[' was consumed has a next element.
-    [[nodiscard]] Next next_element(bool& first) {
+    [[nodiscard]] [[gnu::always_inline]] Next next_element(bool& first) {
         if (!skip_ws()) {
             fail(Syntax::eof_list, Where::peek);
             return Next::error;
@@ -692,68 +783,6 @@ private:
 
 // ---- inline parts of the hot path ----
 
-namespace chars {
-constexpr std::array<bool, 256> make_plain() {
-    std::array<bool, 256> t{};
-    for (int i = 0x20; i < 0x80; ++i) {
-        t[static_cast<std::size_t>(i)] = i != '"' && i != '\\';
-    }
-    return t;
-}
-inline constexpr std::array<bool, 256> plain = make_plain();
-inline constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-/// The length of the valid UTF-8 character at p, or 0.
-inline std::size_t utf8_length(const char* p, const char* e) noexcept {
-    const auto b0 = static_cast<unsigned char>(p[0]);
-    auto cont = [&](std::ptrdiff_t k, unsigned char lo, unsigned char hi) {
-        if (e - p <= k) {
-            return false;
-        }
-        const auto b = static_cast<unsigned char>(p[k]);
-        return b >= lo && b <= hi;
-    };
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        return cont(1, 0x80, 0xBF) ? 2 : 0;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        const unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
-        return cont(1, lo, hi) && cont(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
-        const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
-        return cont(1, lo, hi) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
-}
-
-/// Advances over bytes that need no attention inside a string: stops at a quote, a backslash, a control
-/// character or a byte of a multi-byte UTF-8 character.
-inline const char* scan_plain(const char* p, const char* e) noexcept {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i space = _mm_set1_epi8(0x20);
-    while (e - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // As signed bytes, control characters and the bytes from 0x80 up are both below 0x20.
-        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                                          _mm_cmplt_epi8(v, space));
-        const int mask = _mm_movemask_epi8(stop);
-        if (mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-        p += 16;
-    }
-#endif
-    while (p < e && plain[static_cast<unsigned char>(*p)]) {
-        ++p;
-    }
-    return p;
-}
-}  // namespace chars
 
 inline bool TextReader::parse_string(std::string_view& out) {
     // The common case inline: plain bytes up to the closing quote. Everything else (escapes, multi-byte
