@@ -35,6 +35,29 @@ TEST(GenericValue, NestedObjectsAreSortedAndKeepTheLastOfEachKeyAtEveryDepth) {
     }
 }
 
+TEST(GenericValue, ObjectsOfAnySizeAreSortedStably) {
+    // Keys written in descending order with every key twice: small objects are sorted in place, large
+    // ones otherwise; either way the last of each key wins.
+    for (int keys : {2, 16, 17, 40}) {
+        std::string text = "{";
+        std::string written = "{";
+        for (int round = 0; round < 2; ++round) {
+            for (int k = keys - 1; k >= 0; --k) {
+                text += (text.size() > 1 ? "," : "") + ("\"k" + std::to_string(100 + k) + "\":") +
+                        std::to_string(round * 1000 + k);
+            }
+        }
+        for (int k = 0; k < keys; ++k) {
+            written += (k > 0 ? "," : "") + ("\"k" + std::to_string(100 + k) + "\":") + std::to_string(1000 + k);
+        }
+        text += "}";
+        written += "}";
+        auto v = parse_value(text);
+        ASSERT_TRUE(v) << text;
+        EXPECT_EQ(to_text(*v), written) << text;
+    }
+}
+
 TEST(GenericValue, AFailedReadLeavesNothingBehindForTheNextOne) {
     // Failures deep inside objects and arrays, then a clean read on the same thread.
     for (const char* broken : {R"({"a":{"b":[1,2,{"c":tru}]}})", R"([{"a":1},{"b":[{"c":1},)", R"({"a":[1,2)"}) {

@@ -145,7 +145,22 @@ public:
                 }) == items_.end()) {
                 return;
             }
-            std::stable_sort(items_.begin(), items_.end(), less);
+            if (items_.size() <= 32) {
+                // Small objects, the usual ones, are sorted in place: stable_sort would take a buffer.
+                for (auto it = std::next(items_.begin()); it != items_.end(); ++it) {
+                    if (!less(*it, *std::prev(it))) {
+                        continue;
+                    }
+                    value_type moving = std::move(*it);
+                    auto hole = it;
+                    for (; hole != items_.begin() && less(moving, *std::prev(hole)); --hole) {
+                        *hole = std::move(*std::prev(hole));
+                    }
+                    *hole = std::move(moving);
+                }
+            } else {
+                std::stable_sort(items_.begin(), items_.end(), less);
+            }
             auto out = items_.begin();
             for (auto it = items_.begin(); it != items_.end(); ++it) {
                 auto next = std::next(it);
