@@ -312,30 +312,44 @@ bool TextReader::skip_number() {
 
 // ---- strings ----
 
-bool TextReader::parse_string_rest(const char* start, std::string_view& out) {
-    bool bad_utf8 = false;
+TextReader::StringStop TextReader::scan_string_text(bool& bad_utf8) {
     for (;;) {
+        cur_ = chars::scan_plain(cur_, end_);
         if (cur_ == end_) {
-            return fail(Syntax::eof_string, Where::here);
+            fail(Syntax::eof_string, Where::here);
+            return StringStop::failed;
         }
         const auto c = static_cast<unsigned char>(*cur_);
         if (c == '"') {
-            out = std::string_view(start, static_cast<std::size_t>(cur_ - start));
-            ++cur_;
-            return bad_utf8 ? fail(Syntax::invalid_unicode_code_point, Where::here) : true;
+            return StringStop::quote;
         }
         if (c == '\\') {
-            return parse_string_escaped(start, bad_utf8, out);
+            return StringStop::backslash;
         }
         if (c < 0x20) {
             ++cur_;
-            return fail(Syntax::control_character, Where::here);
+            fail(Syntax::control_character, Where::here);
+            return StringStop::failed;
         }
         const std::size_t n = chars::utf8_length(cur_, end_);
         bad_utf8 = bad_utf8 || n == 0;
         cur_ += n == 0 ? 1 : n;
-        cur_ = chars::scan_plain(cur_, end_);
     }
+}
+
+bool TextReader::parse_string_rest(const char* start, std::string_view& out) {
+    bool bad_utf8 = false;
+    switch (scan_string_text(bad_utf8)) {
+        case StringStop::quote:
+            out = std::string_view(start, static_cast<std::size_t>(cur_ - start));
+            ++cur_;
+            return bad_utf8 ? fail(Syntax::invalid_unicode_code_point, Where::here) : true;
+        case StringStop::backslash:
+            return parse_string_escaped(start, bad_utf8, out);
+        case StringStop::failed:
+            break;
+    }
+    return false;
 }
 
 namespace {
@@ -465,29 +479,15 @@ bool TextReader::parse_string_escaped(const char* start, bool bad_utf8, std::str
             return false;
         }
         const char* segment = cur_;
-        for (;;) {
-            cur_ = chars::scan_plain(cur_, end_);
-            if (cur_ == end_) {
-                return fail(Syntax::eof_string, Where::here);
-            }
-            const auto c = static_cast<unsigned char>(*cur_);
-            if (c == '"') {
-                s.append(segment, static_cast<std::size_t>(cur_ - segment));
-                ++cur_;
-                out = s;
-                return bad_utf8 ? fail(Syntax::invalid_unicode_code_point, Where::here) : true;
-            }
-            if (c == '\\') {
-                s.append(segment, static_cast<std::size_t>(cur_ - segment));
-                break;
-            }
-            if (c < 0x20) {
-                ++cur_;
-                return fail(Syntax::control_character, Where::here);
-            }
-            const std::size_t n = chars::utf8_length(cur_, end_);
-            bad_utf8 = bad_utf8 || n == 0;
-            cur_ += n == 0 ? 1 : n;
+        const StringStop stop = scan_string_text(bad_utf8);
+        if (stop == StringStop::failed) {
+            return false;
+        }
+        s.append(segment, static_cast<std::size_t>(cur_ - segment));
+        if (stop == StringStop::quote) {
+            ++cur_;
+            out = s;
+            return bad_utf8 ? fail(Syntax::invalid_unicode_code_point, Where::here) : true;
         }
     }
 }

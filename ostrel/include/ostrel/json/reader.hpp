@@ -363,6 +363,9 @@ public:
     /// common numbers in a reply, are read inline; everything else by parse_number.
     template <bool Convert>
     [[nodiscard]] [[gnu::always_inline]] bool read_number_here(Number& out) {
+        const auto integer_ends = [this](const char* q) {
+            return q == end_ || (!chars::is_digit(*q) && *q != '.' && *q != 'e' && *q != 'E');
+        };
         const char* p = cur_;
         const char first = *p;
         if (first >= '1' && first <= '9') {
@@ -371,14 +374,13 @@ public:
             for (++p; p != limit && chars::is_digit(*p); ++p) {
                 v = v * 10 + static_cast<std::uint64_t>(*p - '0');
             }
-            if (p == end_ || (!chars::is_digit(*p) && *p != '.' && *p != 'e' && *p != 'E')) {
+            if (integer_ends(p)) {
                 cur_ = p;
                 out.kind = Number::Kind::u64;
                 out.u = v;
                 return true;
             }
-        } else if (first == '0' && (end_ - p == 1 || (!chars::is_digit(p[1]) && p[1] != '.' && p[1] != 'e' &&
-                                                       p[1] != 'E'))) {
+        } else if (first == '0' && integer_ends(p + 1)) {
             cur_ = p + 1;
             out.kind = Number::Kind::u64;
             out.u = 0;
@@ -764,6 +766,11 @@ private:
     [[nodiscard]] bool convert_float(const char* start, bool negative, int magnitude, Number& out);
     [[nodiscard]] bool parse_string(std::string_view& out);
     [[nodiscard]] bool parse_string_rest(const char* start, std::string_view& out);
+    enum class StringStop : std::uint8_t { quote, backslash, failed };
+    /// Advances over a string's text to its next quote or backslash. A malformed multi-byte character is
+    /// noted in bad_utf8 (the string is still read to its end); a control character or the end of the
+    /// text fails.
+    [[nodiscard]] StringStop scan_string_text(bool& bad_utf8);
     [[nodiscard]] bool parse_string_escaped(const char* start, bool bad_utf8, std::string_view& out);
     [[nodiscard]] bool parse_escape(std::string& s);
     [[nodiscard]] bool decode_hex(std::uint16_t& n);
