@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
 #include <string>
 
 namespace ostrel::json {
@@ -155,6 +158,35 @@ TEST(Reader, NumbersKeepTheirKind) {
     ASSERT_EQ(negative_zero->kind(), Value::Kind::f64);
     EXPECT_TRUE(std::signbit(negative_zero->as_f64()));
     EXPECT_EQ(to_text(*negative_zero), "-0.0");
+}
+
+TEST(Reader, DigitRunsOfEveryLengthReadAsStrtodDoes) {
+    // Digit runs are read in eight-byte words: every length on both sides of the point, followed by the
+    // bytes just outside '0'..'9', must give the correctly rounded value and stop at the right byte.
+    const std::string digits = "9876543210123456789012345";
+    for (std::size_t int_len = 1; int_len <= 21; ++int_len) {
+        for (std::size_t frac_len = 0; frac_len <= 21; ++frac_len) {
+            std::string text = digits.substr(0, int_len);
+            if (frac_len != 0) {
+                text += '.';
+                text += digits.substr(int_len % 5, frac_len);
+            }
+            const double expected = std::strtod(text.c_str(), nullptr);
+            for (const char* after : {"", ":", "/", ",1]"}) {
+                const std::string framed = "[" + text + (after[0] == ',' ? after : std::string(after) + "]");
+                auto v = parse_value(framed);
+                if (after[0] == ':' || after[0] == '/') {
+                    ASSERT_FALSE(v) << framed;
+                    EXPECT_EQ(v.error().error_text(),
+                              fmt::format("expected `,` or `]` at line 1 column {}", text.size() + 2))
+                        << framed;
+                    continue;
+                }
+                ASSERT_TRUE(v) << framed << ": " << v.error().to_string();
+                EXPECT_EQ(v->as_array().front().to_f64(), expected) << framed;
+            }
+        }
+    }
 }
 
 TEST(Reader, StringsAreUnescapedAndChecked) {

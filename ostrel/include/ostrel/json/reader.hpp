@@ -7,6 +7,7 @@
 #include "ostrel/json/value.hpp"
 
 #include <array>
+#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -294,6 +295,62 @@ inline const char* scan_plain(const char* p, const char* e) noexcept {
     }
     return p;
 }
+
+// Digit runs are read eight bytes at a time: numbers in replies are mostly timestamps of sixteen digits.
+static_assert(std::endian::native == std::endian::little, "the eight-digit word reads assume little endian");
+
+[[gnu::always_inline]] inline std::uint64_t load8(const char* p) noexcept {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+/// How many of the word's bytes, from the first, are ASCII digits (0 to 8).
+[[gnu::always_inline]] inline int digit_prefix(std::uint64_t w) noexcept {
+    // A byte is a digit when it xors with '0' to below 10; adding 0x76 sets the top bit of every other byte.
+    // A carry out of a byte only happens past the first non-digit, which is all that counts.
+    const std::uint64_t t = w ^ 0x3030303030303030U;
+    const std::uint64_t m = ((t + 0x7676767676767676U) | t) & 0x8080808080808080U;
+    return m == 0 ? 8 : __builtin_ctzll(m) / 8;
+}
+/// The value of eight ASCII digits, the first byte the most significant; zero bytes count as '0'.
+[[gnu::always_inline]] inline std::uint64_t eight_digits_value(std::uint64_t w) noexcept {
+    w = ((w & 0x0F0F0F0F0F0F0F0FU) * 2561U) >> 8U;
+    w = ((w & 0x00FF00FF00FF00FFU) * 6553601U) >> 16U;
+    return ((w & 0x0000FFFF0000FFFFU) * 42949672960001U) >> 32U;
+}
+/// The end of the run of digits starting at p.
+[[gnu::always_inline]] inline const char* scan_digits(const char* p, const char* e) noexcept {
+    while (e - p >= 8) {
+        const int n = digit_prefix(load8(p));
+        p += n;
+        if (n < 8) {
+            return p;
+        }
+    }
+    while (p < e && is_digit(*p)) {
+        ++p;
+    }
+    return p;
+}
+/// `v` followed by the digits [p, q), q at most e: the caller makes sure the result has at most nineteen
+/// digits.
+[[gnu::always_inline]] inline std::uint64_t append_digits(std::uint64_t v, const char* p, const char* q,
+                                                          const char* e) noexcept {
+    static constexpr std::uint64_t scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    while (q - p >= 8) {
+        v = v * 100000000U + eight_digits_value(load8(p));
+        p += 8;
+    }
+    const auto n = static_cast<unsigned>(q - p);
+    if (n != 0 && e - p >= 8) {
+        // The word's first n bytes moved to its top: the bytes after the run drop out.
+        return v * scale[n] + eight_digits_value(load8(p) << (64U - 8U * n));
+    }
+    for (; p != q; ++p) {
+        v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    return v;
+}
 }  // namespace chars
 
 inline constexpr int max_depth = 128;
@@ -359,8 +416,10 @@ public:
         return invalid_type_at_value(expected);
     }
 
-    /// The number at the reader's place (its first byte is '-' or a digit). Short plain integers, the most
-    /// common numbers in a reply, are read inline; everything else by parse_number.
+    /// The number at the reader's place (its first byte is '-' or a digit). The integer part of a positive
+    /// number of up to nineteen digits is read inline, and so is the whole of a plain one (the most common
+    /// numbers in a reply); a fraction or exponent goes on in parse_number_tail, everything else to
+    /// parse_number.
     template <bool Convert>
     [[nodiscard]] [[gnu::always_inline]] bool read_number_here(Number& out) {
         const auto integer_ends = [this](const char* q) {
@@ -369,16 +428,17 @@ public:
         const char* p = cur_;
         const char first = *p;
         if (first >= '1' && first <= '9') {
-            std::uint64_t v = static_cast<std::uint64_t>(first - '0');
-            const char* limit = end_ - p > 19 ? p + 19 : end_;  // nineteen digits always fit
-            for (++p; p != limit && chars::is_digit(*p); ++p) {
-                v = v * 10 + static_cast<std::uint64_t>(*p - '0');
-            }
-            if (integer_ends(p)) {
-                cur_ = p;
-                out.kind = Number::Kind::u64;
-                out.u = v;
-                return true;
+            const char* q = chars::scan_digits(p + 1, end_);
+            if (q - p <= 19) {  // nineteen digits always fit
+                const std::uint64_t v = chars::append_digits(0, p, q, end_);
+                cur_ = q;
+                if (integer_ends(q)) {
+                    out.kind = Number::Kind::u64;
+                    out.u = v;
+                    return true;
+                }
+                // A fraction or an exponent follows an integer part already read.
+                return parse_number_tail<Convert>(p, false, v, false, static_cast<int>(q - p), out);
             }
         } else if (first == '0' && integer_ends(p + 1)) {
             cur_ = p + 1;
@@ -763,6 +823,10 @@ private:
 
     template <bool Convert>
     [[nodiscard]] bool parse_number(Number& out);
+    /// The number from its fraction or exponent on (or its end), the integer part [start, cur_) read as `sig`.
+    template <bool Convert>
+    [[nodiscard]] bool parse_number_tail(const char* start, bool negative, std::uint64_t sig, bool overflow,
+                                         int int_digits, Number& out);
     [[nodiscard]] bool convert_float(const char* start, bool negative, int magnitude, Number& out);
     [[nodiscard]] bool parse_string(std::string_view& out);
     [[nodiscard]] bool parse_string_rest(const char* start, std::string_view& out);
@@ -824,15 +888,11 @@ bool TextReader::parse_number(Number& out) {
         }
     } else if (first >= '1' && first <= '9') {
         const char* digits = cur_ - 1;
-        while (cur_ < end_ && chars::is_digit(*cur_)) {
-            ++cur_;
-        }
+        cur_ = chars::scan_digits(cur_, end_);
         int_digits = static_cast<int>(cur_ - digits);
         // Nineteen digits always fit in 64 bits; only longer numbers need the check on every digit.
         if (int_digits <= 19) {
-            for (const char* p = digits; p != cur_; ++p) {
-                sig = sig * 10 + static_cast<std::uint64_t>(*p - '0');
-            }
+            sig = chars::append_digits(0, digits, cur_, end_);
         } else {
             for (const char* p = digits; p != cur_; ++p) {
                 const auto d = static_cast<std::uint64_t>(*p - '0');
@@ -846,6 +906,12 @@ bool TextReader::parse_number(Number& out) {
     } else {
         return fail(Syntax::invalid_number, Where::here);
     }
+    return parse_number_tail<Convert>(start, negative, sig, overflow, int_digits, out);
+}
+
+template <bool Convert>
+bool TextReader::parse_number_tail(const char* start, bool negative, std::uint64_t sig, bool overflow,
+                                   int int_digits, Number& out) {
     const bool has_fraction = cur_ < end_ && *cur_ == '.';
     const bool has_exponent_now = cur_ < end_ && (*cur_ == 'e' || *cur_ == 'E');
     if (!overflow && !has_fraction && !has_exponent_now) {
@@ -874,9 +940,7 @@ bool TextReader::parse_number(Number& out) {
     if (has_fraction) {
         ++cur_;
         const char* digits = cur_;
-        while (cur_ < end_ && chars::is_digit(*cur_)) {
-            ++cur_;
-        }
+        cur_ = chars::scan_digits(cur_, end_);
         if (cur_ == digits) {
             return fail(cur_ == end_ ? Syntax::eof_value : Syntax::invalid_number, Where::peek);
         }
@@ -888,9 +952,7 @@ bool TextReader::parse_number(Number& out) {
             }
         }
         if (!overflow && int_digits + count <= 19) {
-            for (const char* p = digits; p != cur_; ++p) {
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-            }
+            mantissa = chars::append_digits(mantissa, digits, cur_, end_);
             exp10 -= count;
             nonzero = mantissa != 0;
         } else {
