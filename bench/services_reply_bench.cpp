@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -192,6 +193,23 @@ void BM_records(benchmark::State& state) {
     }));
 }
 
+// The same decoding with each result released outside the timed region: the time of reading alone, as
+// the simdjson parse below (whose parser keeps its buffers) has no release to pay.
+void BM_records_excluding_release(benchmark::State& state) {
+    const std::string& body = reply();
+    for (auto _ : state) {
+        auto decoded = ostrel::types::query::read_reply<ServiceReply>(body);
+        if (!decoded || decoded->results.size() != service_count) {
+            state.SkipWithError(decoded ? "wrong count" : decoded.error().to_string().c_str());
+            break;
+        }
+        state.PauseTiming();
+        { const auto released = std::move(decoded); }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply().size()));
+}
+
 void BM_nlohmann(benchmark::State& state) {
     const std::string& body = reply();
     for (auto _ : state) {
@@ -202,6 +220,17 @@ void BM_nlohmann(benchmark::State& state) {
         auto doc = nlohmann::json::parse(body);
         benchmark::DoNotOptimize(doc);
     }));
+}
+
+void BM_nlohmann_excluding_release(benchmark::State& state) {
+    const std::string& body = reply();
+    for (auto _ : state) {
+        auto doc = nlohmann::json::parse(body);
+        state.PauseTiming();
+        { const nlohmann::json released = std::move(doc); }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply().size()));
 }
 
 void BM_simdjson_dom(benchmark::State& state) {
@@ -226,7 +255,9 @@ void BM_simdjson_dom(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_records_excluding_release)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_nlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_nlohmann_excluding_release)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_simdjson_dom)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

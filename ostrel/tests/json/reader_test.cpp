@@ -189,6 +189,22 @@ TEST(Reader, DigitRunsOfEveryLengthReadAsStrtodDoes) {
     }
 }
 
+TEST(Reader, ShortTextsCompareEqualOnlyWhenEveryByteIs) {
+    // Keys are compared a word at a time, with overlapping words for the lengths between.
+    const std::string base = "abcdefghijklmnopqrstu";
+    for (std::size_t n = 0; n <= 20; ++n) {
+        const std::string a = base.substr(0, n);
+        const std::string same = a;  // other storage
+        EXPECT_TRUE(detail::same_text(a, same)) << n;
+        EXPECT_FALSE(detail::same_text(a, base.substr(0, n + 1))) << n;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string b = a;
+            b[i] = static_cast<char>(b[i] ^ 0x20);
+            EXPECT_FALSE(detail::same_text(a, b)) << n << " at " << i;
+        }
+    }
+}
+
 TEST(Reader, StringsAreUnescapedAndChecked) {
     const std::pair<std::string, std::string> cases[] = {
         {R"("plain")", "plain"},
