@@ -177,12 +177,21 @@ void report(benchmark::State& state, double peak) {
 using ServiceReply = ostrel::types::query::ResultsWrapper<
     ostrel::types::query::QueryResultObject<ostrel::types::monitoring_objects::service::IcingaService>>;
 
+/// Whether a decode read every service; if not, the benchmark is marked failed.
+template <class D>
+bool decoded_in_full(benchmark::State& state, const D& decoded) {
+    if (!decoded || decoded->results.size() != service_count) {
+        state.SkipWithError(decoded ? "wrong count" : decoded.error().to_string().c_str());
+        return false;
+    }
+    return true;
+}
+
 void BM_records(benchmark::State& state) {
     const std::string& body = reply();
     for (auto _ : state) {
         auto decoded = ostrel::types::query::read_reply<ServiceReply>(body);
-        if (!decoded || decoded->results.size() != service_count) {
-            state.SkipWithError(decoded ? "wrong count" : decoded.error().to_string().c_str());
+        if (!decoded_in_full(state, decoded)) {
             break;
         }
         benchmark::DoNotOptimize(decoded);
@@ -199,8 +208,7 @@ void BM_records_excluding_release(benchmark::State& state) {
     const std::string& body = reply();
     for (auto _ : state) {
         auto decoded = ostrel::types::query::read_reply<ServiceReply>(body);
-        if (!decoded || decoded->results.size() != service_count) {
-            state.SkipWithError(decoded ? "wrong count" : decoded.error().to_string().c_str());
+        if (!decoded_in_full(state, decoded)) {
             break;
         }
         state.PauseTiming();
