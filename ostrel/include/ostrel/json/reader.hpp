@@ -823,7 +823,8 @@ private:
 
     template <bool Convert>
     [[nodiscard]] bool parse_number(Number& out);
-    /// The number from its fraction or exponent on (or its end), the integer part [start, cur_) read as `sig`.
+    /// The rest of the number that starts at `start` (its sign included): cur_ stands after the integer part,
+    /// whose digits were read as `sig`; a fraction or an exponent may follow.
     template <bool Convert>
     [[nodiscard]] bool parse_number_tail(const char* start, bool negative, std::uint64_t sig, bool overflow,
                                          int int_digits, Number& out);
