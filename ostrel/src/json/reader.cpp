@@ -278,18 +278,14 @@ bool TextReader::skip_number() {
             return fail(Syntax::invalid_number, Where::peek);
         }
     } else if (c >= '1' && c <= '9') {
-        while (cur_ < end_ && chars::is_digit(*cur_)) {
-            ++cur_;
-        }
+        cur_ = chars::scan_digits(cur_, end_);
     } else {
         return fail(Syntax::invalid_number, Where::here);
     }
     if (cur_ < end_ && *cur_ == '.') {
         ++cur_;
         const char* digits = cur_;
-        while (cur_ < end_ && chars::is_digit(*cur_)) {
-            ++cur_;
-        }
+        cur_ = chars::scan_digits(cur_, end_);
         if (cur_ == digits) {
             return fail(Syntax::invalid_number, Where::peek);
         }
@@ -303,9 +299,7 @@ bool TextReader::skip_number() {
         if (!chars::is_digit(e0)) {
             return fail(Syntax::invalid_number, Where::here);
         }
-        while (cur_ < end_ && chars::is_digit(*cur_)) {
-            ++cur_;
-        }
+        cur_ = chars::scan_digits(cur_, end_);
     }
     return true;
 }
