@@ -12,6 +12,8 @@
 #include "ostrel/types/names.hpp"
 #include "ostrel/wire.hpp"
 
+#include "heap_policy.hpp"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -412,8 +414,18 @@ void check_reads_whole_body() {
     (void)checked;
 }
 
-void BM_TypedDecode(benchmark::State& state) {
+/// With the heap kept, one untimed decode puts the memory in place before the timed loop.
+void warm_up(const bench::HeapPolicy& policy) {
+    if (policy.kept()) {
+        auto r = json::read_from_text<Results>(body());
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void BM_TypedDecode(benchmark::State& state, bench::Heap heap) {
     check_reads_whole_body();
+    const bench::HeapPolicy policy(heap);
+    warm_up(policy);
     const std::string& b = body();
     std::size_t services = 0;
     for (auto _ : state) {
@@ -429,8 +441,10 @@ void BM_TypedDecode(benchmark::State& state) {
 }
 
 // The same decoding with the previous result released outside the timed region.
-void BM_TypedDecodeExcludingRelease(benchmark::State& state) {
+void BM_TypedDecodeExcludingRelease(benchmark::State& state, bench::Heap heap) {
     check_reads_whole_body();
+    const bench::HeapPolicy policy(heap);
+    warm_up(policy);
     const std::string& b = body();
     for (auto _ : state) {
         auto r = json::read_from_text<Results>(b);
@@ -460,8 +474,13 @@ void BM_GenericValue(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
 }
 
-void BM_NlohmannDom(benchmark::State& state) {
+void BM_NlohmannDom(benchmark::State& state, bench::Heap heap) {
+    const bench::HeapPolicy policy(heap);
     const std::string& b = body();
+    if (policy.kept()) {
+        auto j = nlohmann::json::parse(b);
+        benchmark::DoNotOptimize(j);
+    }
     for (auto _ : state) {
         auto j = nlohmann::json::parse(b);
         benchmark::DoNotOptimize(j);
@@ -500,11 +519,17 @@ void BM_SkipOnly(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TypedDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TypedDecodeExcludingRelease)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+using bench::Heap;
+BENCHMARK_CAPTURE(BM_TypedDecode, heap_returned, Heap::returned)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_TypedDecode, heap_kept, Heap::kept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_TypedDecodeExcludingRelease, heap_returned, Heap::returned)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_TypedDecodeExcludingRelease, heap_kept, Heap::kept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TypedDecodeWithoutPaths)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GenericValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_NlohmannDom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_NlohmannDom, heap_returned, Heap::returned)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_NlohmannDom, heap_kept, Heap::kept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK(BM_SkipOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -17,6 +17,8 @@
 #include "ostrel/types/monitoring_objects/service.hpp"
 #include "ostrel/types/query.hpp"
 
+#include "heap_policy.hpp"
+
 // Live and peak heap bytes while counting is on, so that the memory one decode needs can be measured
 // outside the timed loops (counting costs time of its own).
 namespace {
@@ -187,58 +189,52 @@ bool decoded_in_full(benchmark::State& state, const D& decoded) {
     return true;
 }
 
-void BM_records(benchmark::State& state) {
-    const std::string& body = reply();
+enum class Release { timed, untimed };
+
+/// Runs `decode` once per iteration under the row's heap policy; `in_full(result)` tells whether a decode
+/// succeeded. With the heap kept, one decode before the timed loop puts the memory in place. With the release
+/// untimed, each result is released outside the timed region: the time of reading alone.
+template <class Decode, class InFull>
+void run_decodes(benchmark::State& state, bench::Heap heap, Release release, Decode&& decode, InFull&& in_full) {
+    const bench::HeapPolicy policy(heap);
+    if (policy.kept()) {
+        const auto warm_up = decode();
+        benchmark::DoNotOptimize(warm_up);
+    }
     for (auto _ : state) {
-        auto decoded = ostrel::types::query::read_reply<ServiceReply>(body);
-        if (!decoded_in_full(state, decoded)) {
+        auto result = decode();
+        if (!in_full(result)) {
             break;
         }
-        benchmark::DoNotOptimize(decoded);
-    }
-    report(state, peak_megabytes([&] {
-        auto decoded = ostrel::types::query::read_reply<ServiceReply>(body);
-        benchmark::DoNotOptimize(decoded);
-    }));
-}
-
-// The same decoding with each result released outside the timed region: the time of reading alone, as
-// the simdjson parse below (whose parser keeps its buffers) has no release to pay.
-void BM_records_excluding_release(benchmark::State& state) {
-    const std::string& body = reply();
-    for (auto _ : state) {
-        auto decoded = ostrel::types::query::read_reply<ServiceReply>(body);
-        if (!decoded_in_full(state, decoded)) {
-            break;
+        if (release == Release::untimed) {
+            state.PauseTiming();
+            { const auto released = std::move(result); }
+            state.ResumeTiming();
         }
-        state.PauseTiming();
-        { const auto released = std::move(decoded); }
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(result);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply().size()));
+    if (release == Release::timed) {
+        report(state, peak_megabytes([&] {
+            auto result = decode();
+            benchmark::DoNotOptimize(result);
+        }));
+    } else {
+        state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply().size()));
+    }
 }
 
-void BM_nlohmann(benchmark::State& state) {
+void BM_records(benchmark::State& state, bench::Heap heap, Release release) {
     const std::string& body = reply();
-    for (auto _ : state) {
-        auto doc = nlohmann::json::parse(body);
-        benchmark::DoNotOptimize(doc);
-    }
-    report(state, peak_megabytes([&] {
-        auto doc = nlohmann::json::parse(body);
-        benchmark::DoNotOptimize(doc);
-    }));
+    run_decodes(
+        state, heap, release, [&] { return ostrel::types::query::read_reply<ServiceReply>(body); },
+        [&](const auto& decoded) { return decoded_in_full(state, decoded); });
 }
 
-void BM_nlohmann_excluding_release(benchmark::State& state) {
+void BM_nlohmann(benchmark::State& state, bench::Heap heap, Release release) {
     const std::string& body = reply();
-    for (auto _ : state) {
-        auto doc = nlohmann::json::parse(body);
-        state.PauseTiming();
-        { const nlohmann::json released = std::move(doc); }
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply().size()));
+    run_decodes(
+        state, heap, release, [&] { return nlohmann::json::parse(body); },
+        [](const nlohmann::json&) { return true; });
 }
 
 void BM_simdjson_dom(benchmark::State& state) {
@@ -262,10 +258,18 @@ void BM_simdjson_dom(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_records)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_records_excluding_release)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_nlohmann)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_nlohmann_excluding_release)->Unit(benchmark::kMillisecond);
+using bench::Heap;
+BENCHMARK_CAPTURE(BM_records, heap_returned, Heap::returned, Release::timed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_records, heap_returned_release_untimed, Heap::returned, Release::untimed)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_records, heap_kept, Heap::kept, Release::timed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_records, heap_kept_release_untimed, Heap::kept, Release::untimed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_nlohmann, heap_returned, Heap::returned, Release::timed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_nlohmann, heap_returned_release_untimed, Heap::returned, Release::untimed)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_nlohmann, heap_kept, Heap::kept, Release::timed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_nlohmann, heap_kept_release_untimed, Heap::kept, Release::untimed)->Unit(benchmark::kMillisecond);
+// simdjson's parser keeps its buffers from one parse to the next under either policy.
 BENCHMARK(BM_simdjson_dom)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
