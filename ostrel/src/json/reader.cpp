@@ -659,10 +659,10 @@ namespace {
 void set_number(Value& v, const Number& n) {
     switch (n.kind) {
         case Number::Kind::u64:
-            v = Value(n.u);
+            v.emplace<std::uint64_t>(n.u);
             return;
         case Number::Kind::i64:
-            v = Value(n.i);
+            v.emplace<std::int64_t>(n.i);
             return;
         case Number::Kind::f64:
             v = Value(n.f);
@@ -705,7 +705,9 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             if (!parse_ident("rue")) {
                 return false;
             }
-            if constexpr (B != Build::none) {
+            if constexpr (B == Build::value) {
+                out.template emplace<bool>(true);
+            } else if constexpr (B == Build::content) {
                 out = Node{true};
             }
             return true;
@@ -714,7 +716,9 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             if (!parse_ident("alse")) {
                 return false;
             }
-            if constexpr (B != Build::none) {
+            if constexpr (B == Build::value) {
+                out.template emplace<bool>(false);
+            } else if constexpr (B == Build::content) {
                 out = Node{false};
             }
             return true;
@@ -744,7 +748,9 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             if (!parse_string(s)) {
                 return false;
             }
-            if constexpr (B != Build::none) {
+            if constexpr (B == Build::value) {
+                out.template emplace<std::string>(s);
+            } else if constexpr (B == Build::content) {
                 out = Node{std::string(s)};
             }
             return true;
@@ -766,7 +772,12 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
                 return true;
             });
             if constexpr (B == Build::value) {
-                settle_gathered<Value::Array>(ok, elements, element_base, out);
+                if (ok) {
+                    out.template emplace<Value::Array>(
+                        std::make_move_iterator(elements.begin() + static_cast<std::ptrdiff_t>(element_base)),
+                        std::make_move_iterator(elements.end()));
+                }
+                elements.resize(element_base);
             } else if constexpr (B == Build::content) {
                 if (ok) {
                     out = Node{std::move(list)};
@@ -775,36 +786,83 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             return ok;
         }
         case '{': {
-            [[maybe_unused]] std::conditional_t<B == Build::content, Content::Members, NoNode> members;
-            [[maybe_unused]] std::vector<Value::Object::value_type>& pending = ctx_->value_members;
-            [[maybe_unused]] const std::size_t member_base = pending.size();
-            const bool ok = object_members(
-                [](std::string_view) { return true; },
-                [&](std::string_view key) {
-                    Node element;
-                    if (!parse_any<B>(element)) {
-                        return false;
-                    }
-                    if constexpr (B == Build::value) {
-                        pending.emplace_back(std::string(key), std::move(element));
-                    } else if constexpr (B == Build::content) {
-                        members.push_back(ContentMember{std::string(key), std::move(element)});
-                    }
-                    return true;
-                },
-                [] { return true; });
             if constexpr (B == Build::value) {
-                settle_gathered<Value::Object>(ok, pending, member_base, out);
-            } else if constexpr (B == Build::content) {
+                std::vector<Value::Object::value_type>& pending = ctx_->value_members;
+                const std::size_t base = pending.size();
+                const bool ok = generic_members(pending);
                 if (ok) {
-                    out = Node{std::move(members)};
+                    out.template emplace<Value::Object>(
+                        std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(base)),
+                        std::make_move_iterator(pending.end()));
                 }
+                pending.resize(base);
+                return ok;
+            } else {
+                [[maybe_unused]] std::conditional_t<B == Build::content, Content::Members, NoNode> members;
+                const bool ok = object_members(
+                    [](std::string_view) { return true; },
+                    [&](std::string_view key) {
+                        Node element;
+                        if (!parse_any<B>(element)) {
+                            return false;
+                        }
+                        if constexpr (B == Build::content) {
+                            members.push_back(ContentMember{std::string(key), std::move(element)});
+                        }
+                        return true;
+                    },
+                    [] { return true; });
+                if constexpr (B == Build::content) {
+                    if (ok) {
+                        out = Node{std::move(members)};
+                    }
+                }
+                return ok;
             }
-            return ok;
         }
         default:
             return fail(Syntax::expected_value, Where::peek);
     }
+}
+
+bool TextReader::generic_members(std::vector<Value::Object::value_type>& pending) {
+    return object_members(
+        [](std::string_view) { return true; },
+        [&](std::string_view key) {
+            if (skip_ws() && (*cur_ == '{' || *cur_ == '[')) {
+                Value element;
+                if (!parse_any<Build::value>(element)) {
+                    return false;
+                }
+                pending.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                     std::forward_as_tuple(std::move(element)));
+                return true;
+            }
+            // A scalar touches no member stack while it is read: it is read where it will stay (a failed
+            // member is dropped with the rest of its object).
+            return parse_any<Build::value>(
+                pending.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple())
+                    .second);
+        },
+        [] { return true; });
+}
+
+bool TextReader::read_object_value(Expect expected, Value::Object& out) {
+    if (!skip_ws()) {
+        return fail(Syntax::eof_value, Where::peek);
+    }
+    if (*cur_ != '{') {
+        return invalid_type_at_value(expected);
+    }
+    std::vector<Value::Object::value_type>& pending = ctx_->value_members;
+    const std::size_t base = pending.size();
+    const bool ok = generic_members(pending);
+    if (ok) {
+        out = Value::Object(std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(base)),
+                            std::make_move_iterator(pending.end()));
+    }
+    pending.resize(base);
+    return ok;
 }
 
 template bool TextReader::parse_any<Build::none>(NoNode&);

@@ -35,6 +35,31 @@ TEST(GenericValue, NestedObjectsAreSortedAndKeepTheLastOfEachKeyAtEveryDepth) {
     }
 }
 
+TEST(GenericValue, AnObjectReadAsAMapIsTheObjectParsedAsAValue) {
+    // A record's map member and a parsed value are built by different entry points: both give the same
+    // object, or fail with the same message at the same place.
+    const std::vector<std::string> texts = {
+        R"({"b":1,"a":{"c":[true,null,-2,0.5,"x"]},"b":"\u00e9"})",
+        R"( {"a" : {} , "b" : [ ] } )",
+        R"({"a":1,"b":tru})",
+        R"({"a":1,"b":{"c":[1,}]}})",
+        R"({"a":"\q"})",
+        R"({"a":1,})",
+        R"({"a":1)",
+        R"({"a")",
+    };
+    for (const std::string& text : texts) {
+        auto as_map = read_from_text<Value::Object>(text);
+        auto as_value = parse_value(text);
+        ASSERT_EQ(bool(as_map), bool(as_value)) << text;
+        if (as_map) {
+            EXPECT_EQ(Value(*as_map), *as_value) << text;
+        } else {
+            EXPECT_EQ(as_map.error().to_string(), as_value.error().to_string()) << text;
+        }
+    }
+}
+
 TEST(GenericValue, ObjectsOfAnySizeAreSortedStably) {
     // Keys written in descending order with every key twice: small objects are sorted in place, large
     // ones otherwise; either way the last of each key wins.

@@ -192,19 +192,23 @@ struct Map {
     using value_type = Value::Object;
     template <class B>
     [[nodiscard]] static bool read(B& b, Value::Object& out) {
-        // Collected on the read's member stack, then moved into an object of the exact size.
-        std::vector<Value::Object::value_type>& pending = b.context().value_members;
-        const std::size_t base = pending.size();
-        const bool ok = b.read_map("a map", [&pending](std::string_view key, auto& vb) {
-            Value v;
-            if (!vb.read_value(v)) {
-                return false;
-            }
-            pending.emplace_back(std::string(key), std::move(v));
-            return true;
-        });
-        detail::settle_gathered<Value::Object>(ok, pending, base, out);
-        return ok;
+        if constexpr (requires { b.read_object_value("a map", out); }) {
+            return b.read_object_value("a map", out);
+        } else {
+            // Collected on the read's member stack, then moved into an object of the exact size.
+            std::vector<Value::Object::value_type>& pending = b.context().value_members;
+            const std::size_t base = pending.size();
+            const bool ok = b.read_map("a map", [&pending](std::string_view key, auto& vb) {
+                Value v;
+                if (!vb.read_value(v)) {
+                    return false;
+                }
+                pending.emplace_back(std::string(key), std::move(v));
+                return true;
+            });
+            detail::settle_gathered<Value::Object>(ok, pending, base, out);
+            return ok;
+        }
     }
     static void write(TextWriter& w, const Value::Object& v) {
         w.begin_object();

@@ -582,6 +582,8 @@ public:
 
     /// Any JSON value as a generic value.
     [[nodiscard]] bool read_value(Value& out) { return parse_any<Build::value>(out); }
+    /// A JSON object as a generic object.
+    [[nodiscard]] bool read_object_value(Expect expected, Value::Object& out);
     /// Any JSON value as content.
     [[nodiscard]] bool read_content(Content& out) { return parse_any<Build::content>(out); }
     /// Checks one JSON value fully (as read_content would) without keeping it.
@@ -800,6 +802,9 @@ public:
     [[nodiscard]] bool parse_any(typename BuildNode<B>::type& out);
 
 private:
+    /// The members of the object at the reader's place (its '{'), appended to `pending` as generic values.
+    [[nodiscard]] bool generic_members(std::vector<Value::Object::value_type>& pending);
+
     Next key_failure(Syntax s) {
         push_unknown();
         fail(s, Where::peek);

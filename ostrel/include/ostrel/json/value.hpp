@@ -202,6 +202,14 @@ public:
     Value(Array a) : data_(std::move(a)) {}                   // NOLINT(google-explicit-constructor)
     Value(Object o) : data_(std::move(o)) {}                  // NOLINT(google-explicit-constructor)
 
+    /// Makes this a T (bool, std::uint64_t, std::int64_t, std::string, Array or Object) built in place from
+    /// `args`, for readers that build values as they go.
+    template <class T, class... A>
+        requires(!std::same_as<T, double>)
+    T& emplace(A&&... args) {
+        return data_.template emplace<T>(std::forward<A>(args)...);
+    }
+
     [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
     [[nodiscard]] bool is_null() const noexcept { return kind() == Kind::null; }
     [[nodiscard]] bool is_number() const noexcept {
