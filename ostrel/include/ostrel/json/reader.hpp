@@ -353,6 +353,34 @@ static_assert(std::endian::native == std::endian::little, "the eight-digit word 
 }
 }  // namespace chars
 
+/// A key a record expects next, set up to be compared with the text two words at a time: its bytes and
+/// then its closing quote (a key of up to fifteen bytes), or its first sixteen bytes.
+struct ExpectedKey {
+    std::string_view text;
+    std::array<std::uint64_t, 2> word{};
+    std::array<std::uint64_t, 2> mask{};
+
+    constexpr ExpectedKey() = default;
+    constexpr explicit ExpectedKey(std::string_view k) : text(k) {
+        const std::size_t n = k.size() < 16 ? k.size() + 1 : 16;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto byte = static_cast<std::uint64_t>(static_cast<unsigned char>(i < k.size() ? k[i] : '"'));
+            word[i / 8] |= byte << (8 * (i % 8));
+            mask[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+        }
+    }
+};
+
+/// The expected keys of a table of keys, in the same order.
+template <std::size_t N>
+constexpr std::array<ExpectedKey, N> expected_keys(const std::array<std::string_view, N>& keys) {
+    std::array<ExpectedKey, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        out[i] = ExpectedKey(keys[i]);
+    }
+    return out;
+}
+
 inline constexpr int max_depth = 128;
 
 /// Reads JSON text. A reader of held text reads bytes that an earlier pass has already checked, as a part
@@ -630,10 +658,11 @@ public:
     /// The next member's key of an object whose '{' was consumed; the key view stays valid for the read.
     [[nodiscard]] Next next_key(bool& first, std::string_view& key) {
         bool hit = false;
-        return next_key(first, key, {}, hit);
+        return next_key(first, key, nullptr, hit);
     }
-    /// As above; `hit` tells whether the key is `expected` (a plain key the caller guesses comes next).
-    [[nodiscard]] Next next_key(bool& first, std::string_view& key, std::string_view expected, bool& hit) {
+    /// As above; `hit` tells whether the key is `expected` (a plain key the caller guesses comes next, or
+    /// none).
+    [[nodiscard]] Next next_key(bool& first, std::string_view& key, const ExpectedKey* expected, bool& hit) {
         hit = false;
         if (!skip_ws()) {
             return key_failure(Syntax::eof_object);
@@ -656,9 +685,8 @@ public:
             ++cur_;
             // The key the caller expects next, when the text holds exactly it: no scan is needed (a key
             // written with escapes takes the general way).
-            const std::size_t n = expected.size();
-            if (n != 0 && static_cast<std::size_t>(end_ - cur_) > n && cur_[n] == '"' &&
-                same_text(std::string_view(cur_, n), expected)) {
+            if (expected != nullptr && expected_here(*expected)) {
+                const std::size_t n = expected->text.size();
                 key = std::string_view(cur_, n);
                 cur_ += n + 1;
                 hit = true;
@@ -676,6 +704,22 @@ public:
             return Next::item;
         }
         return key_failure(c == '}' ? Syntax::trailing_comma : Syntax::key_must_be_a_string);
+    }
+
+    /// Whether the text at the reader's place is the expected key and its closing quote.
+    [[nodiscard]] [[gnu::always_inline]] bool expected_here(const ExpectedKey& e) const noexcept {
+        const std::size_t n = e.text.size();
+        const auto left = static_cast<std::size_t>(end_ - cur_);
+        if (left < 16) {
+            return n != 0 && left > n && cur_[n] == '"' && same_text(std::string_view(cur_, n), e.text);
+        }
+        const std::uint64_t differ = ((chars::load8(cur_) ^ e.word[0]) & e.mask[0]) |
+                                     ((chars::load8(cur_ + 8) ^ e.word[1]) & e.mask[1]);
+        if (differ != 0) {
+            return false;
+        }
+        return n < 16 || (left > n && cur_[n] == '"' &&
+                          same_text(std::string_view(cur_ + 16, n - 16), e.text.substr(16)));
     }
 
     [[nodiscard]] [[gnu::always_inline]] bool colon() {

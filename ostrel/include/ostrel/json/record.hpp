@@ -238,6 +238,7 @@ struct RecordInfo {
         return k;
     }();
     static constexpr KeyTable<keyed_count> key_table{keys};
+    static constexpr std::array<ExpectedKey, keyed_count> expected = expected_keys(keys);
 
     template <std::size_t K>
     static constexpr const auto& keyed_field() {
@@ -278,7 +279,7 @@ public:
     [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
     [[nodiscard]] TextReader& reader() const noexcept { return r_; }
     /// The next key; `hit` tells whether it is `expected`.
-    [[nodiscard]] Next next(std::string_view& key, std::string_view expected, bool& hit) {
+    [[nodiscard]] Next next(std::string_view& key, const ExpectedKey* expected, bool& hit) {
         const Next n = r_.next_key(first_, key, expected, hit);
         key_ = key;
         return n;
@@ -354,7 +355,7 @@ public:
         : ctx_(ctx), i_(from), end_(to), depth_(depth) {}
     [[nodiscard]] ReadContext& context() const noexcept { return ctx_; }
     [[nodiscard]] std::vector<ContentLeftover>& arena() const noexcept { return ctx_.content_leftovers; }
-    [[nodiscard]] Next next(std::string_view& key, std::string_view /*expected*/, bool& hit) const {
+    [[nodiscard]] Next next(std::string_view& key, const ExpectedKey* /*expected*/, bool& hit) const {
         hit = false;
         if (i_ == end_) {
             return Next::end;
@@ -395,7 +396,7 @@ public:
     ContentObjectSource(ContentReader& r, const Content::Members& members) : r_(r), members_(members) {}
     [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
     [[nodiscard]] std::vector<ContentLeftover>& arena() const noexcept { return r_.context().content_leftovers; }
-    [[nodiscard]] Next next(std::string_view& key, std::string_view /*expected*/, bool& hit) const {
+    [[nodiscard]] Next next(std::string_view& key, const ExpectedKey* /*expected*/, bool& hit) const {
         hit = false;
         if (i_ == members_.size()) {
             return Next::end;
@@ -543,7 +544,7 @@ bool read_fields(Src& src, R& out) {
     for (;;) {
         std::string_view key;
         bool hit = false;
-        const Next n = src.next(key, hint < I::keyed_count ? I::keys[hint] : std::string_view(), hit);
+        const Next n = src.next(key, hint < I::keyed_count ? &I::expected[hint] : nullptr, hit);
         if (n == Next::end) {
             break;
         }
@@ -645,6 +646,7 @@ struct FlatInfo {
         return l;
     }(std::make_index_sequence<levels>{});
     static constexpr KeyTable<total> key_table{keys};
+    static constexpr std::array<ExpectedKey, total> expected = expected_keys(keys);
 
     template <std::size_t L, std::size_t K>
     static bool read_entry(TextReader& r, R& out) {
@@ -711,7 +713,7 @@ bool read_flattened_fields(TextObjectSource& src, R& out) {
     for (;;) {
         std::string_view key;
         bool hit = false;
-        const Next n = src.next(key, hint < FI::total ? FI::keys[hint] : std::string_view(), hit);
+        const Next n = src.next(key, hint < FI::total ? &FI::expected[hint] : nullptr, hit);
         if (n == Next::end) {
             break;
         }
