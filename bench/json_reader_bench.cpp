@@ -25,6 +25,7 @@
 #include <random>
 #include <string>
 #include <variant>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -488,6 +489,23 @@ void BM_NlohmannDom(benchmark::State& state, bench::Heap heap) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
 }
 
+// The same parse with each document released outside the timed region, beside BM_TypedDecodeExcludingRelease.
+void BM_NlohmannDomExcludingRelease(benchmark::State& state, bench::Heap heap) {
+    const bench::HeapPolicy policy(heap);
+    const std::string& b = body();
+    if (policy.kept()) {
+        auto j = nlohmann::json::parse(b);
+        benchmark::DoNotOptimize(j);
+    }
+    for (auto _ : state) {
+        auto j = nlohmann::json::parse(b);
+        state.PauseTiming();
+        { const nlohmann::json released = std::move(j); }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
+}
+
 void BM_SimdjsonDom(benchmark::State& state) {
     const std::string& b = body();
     const simdjson::padded_string padded(b);
@@ -530,6 +548,10 @@ BENCHMARK(BM_TypedDecodeWithoutPaths)->Unit(benchmark::kMillisecond)->MinTime(2.
 BENCHMARK(BM_GenericValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_NlohmannDom, heap_returned, Heap::returned)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_NlohmannDom, heap_kept, Heap::kept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_NlohmannDomExcludingRelease, heap_returned, Heap::returned)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_NlohmannDomExcludingRelease, heap_kept, Heap::kept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK(BM_SkipOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
