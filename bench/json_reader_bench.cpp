@@ -475,7 +475,9 @@ void BM_GenericValue(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
 }
 
-void BM_NlohmannDom(benchmark::State& state, bench::Heap heap) {
+// With `release_timed` false, each document is released outside the timed region, beside
+// BM_TypedDecodeExcludingRelease.
+void BM_NlohmannDom(benchmark::State& state, bench::Heap heap, bool release_timed) {
     const bench::HeapPolicy policy(heap);
     const std::string& b = body();
     if (policy.kept()) {
@@ -484,24 +486,12 @@ void BM_NlohmannDom(benchmark::State& state, bench::Heap heap) {
     }
     for (auto _ : state) {
         auto j = nlohmann::json::parse(b);
+        if (!release_timed) {
+            state.PauseTiming();
+            { const nlohmann::json released = std::move(j); }
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(j);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
-}
-
-// The same parse with each document released outside the timed region, beside BM_TypedDecodeExcludingRelease.
-void BM_NlohmannDomExcludingRelease(benchmark::State& state, bench::Heap heap) {
-    const bench::HeapPolicy policy(heap);
-    const std::string& b = body();
-    if (policy.kept()) {
-        auto j = nlohmann::json::parse(b);
-        benchmark::DoNotOptimize(j);
-    }
-    for (auto _ : state) {
-        auto j = nlohmann::json::parse(b);
-        state.PauseTiming();
-        { const nlohmann::json released = std::move(j); }
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
 }
@@ -546,12 +536,14 @@ BENCHMARK_CAPTURE(BM_TypedDecodeExcludingRelease, heap_returned, Heap::returned)
 BENCHMARK_CAPTURE(BM_TypedDecodeExcludingRelease, heap_kept, Heap::kept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TypedDecodeWithoutPaths)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GenericValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_NlohmannDom, heap_returned, Heap::returned)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_NlohmannDom, heap_kept, Heap::kept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_NlohmannDomExcludingRelease, heap_returned, Heap::returned)
+BENCHMARK_CAPTURE(BM_NlohmannDom, heap_returned, Heap::returned, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_NlohmannDom, heap_kept, Heap::kept, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_NlohmannDom, excluding_release_heap_returned, Heap::returned, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_NlohmannDomExcludingRelease, heap_kept, Heap::kept)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_NlohmannDom, excluding_release_heap_kept, Heap::kept, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK(BM_SkipOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);

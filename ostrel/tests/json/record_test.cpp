@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ostrel::json::test {
@@ -56,6 +58,40 @@ TEST(Record, KeysInSortedOrderMatchOnlyWhenTheyAreEqual) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text_failure<Location>(c.text), c.error) << c.text;
+    }
+}
+
+// Keys around sixteen bytes, where comparing a key with the text goes from one word to two.
+struct KeyLengths {
+    std::optional<std::uint64_t> k15, k16, k17;
+    friend bool operator==(const KeyLengths&, const KeyLengths&) = default;
+    static constexpr auto json_record() {
+        using R = KeyLengths;
+        return json::record("KeyLengths", json::field<&R::k15>("abcdefghijklmno"),
+                            json::field<&R::k16>("abcdefghijklmnop"), json::field<&R::k17>("abcdefghijklmnopq"));
+    }
+};
+
+TEST(Record, KeysAroundSixteenBytesMatchOnlyWhenTheyAreEqual) {
+    struct LengthCase {
+        std::string text;
+        KeyLengths read;
+    };
+    const LengthCase cases[] = {
+        {R"({"abcdefghijklmno":1,"abcdefghijklmnop":2,"abcdefghijklmnopq":3})", {1, 2, 3}},
+        // One byte longer than the key that comes next, or one byte shorter.
+        {R"({"abcdefghijklmnoX":1,"abcdefghijklmnopX":2,"abcdefghijklmnopqX":3})", {}},
+        {R"({"abcdefghijklmn":1,"abcdefghijklmnoq":2,"abcdefghijklmnopp":3})", {}},
+        // The first, the eighth, the ninth and the last byte differ.
+        {R"({"Abcdefghijklmno":1,"abcdefgHijklmnop":2,"abcdefghIjklmnopq":3})", {}},
+        {R"({"abcdefghijklmnO":1,"abcdefghijklmnoP":2,"abcdefghijklmnopQ":3})", {}},
+        // Out of order, and escaped: found by name all the same.
+        {R"({"abcdefghijklmnopq":3,"abcdefghijklmno":1,"abcdefghijklmnop":2})", {1, 2, 3}},
+    };
+    for (const LengthCase& c : cases) {
+        auto r = read_from_text<KeyLengths>(c.text);
+        ASSERT_TRUE(r) << c.text << ": " << r.error().to_string();
+        EXPECT_EQ(*r, c.read) << c.text;
     }
 }
 
