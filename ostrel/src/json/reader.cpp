@@ -787,16 +787,8 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
         }
         case '{': {
             if constexpr (B == Build::value) {
-                std::vector<Value::Object::value_type>& pending = ctx_->value_members;
-                const std::size_t base = pending.size();
-                const bool ok = generic_members(pending);
-                if (ok) {
-                    out.template emplace<Value::Object>(
-                        std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(base)),
-                        std::make_move_iterator(pending.end()));
-                }
-                pending.resize(base);
-                return ok;
+                // A failed read leaves an empty object: every caller drops what a failed read built.
+                return generic_object(out.template emplace<Value::Object>());
             } else {
                 [[maybe_unused]] std::conditional_t<B == Build::content, Content::Members, NoNode> members;
                 const bool ok = object_members(
@@ -825,8 +817,11 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
     }
 }
 
-bool TextReader::generic_members(std::vector<Value::Object::value_type>& pending) {
-    return object_members(
+bool TextReader::generic_object(Value::Object& out) {
+    // Collected on the read's member stack, then moved into an object of the exact size.
+    std::vector<Value::Object::value_type>& pending = ctx_->value_members;
+    const std::size_t base = pending.size();
+    const bool ok = object_members(
         [](std::string_view) { return true; },
         [&](std::string_view key) {
             if (skip_ws() && (*cur_ == '{' || *cur_ == '[')) {
@@ -845,6 +840,12 @@ bool TextReader::generic_members(std::vector<Value::Object::value_type>& pending
                     .second);
         },
         [] { return true; });
+    if (ok) {
+        out = Value::Object(std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(base)),
+                            std::make_move_iterator(pending.end()));
+    }
+    pending.resize(base);
+    return ok;
 }
 
 bool TextReader::read_object_value(Expect expected, Value::Object& out) {
@@ -854,15 +855,7 @@ bool TextReader::read_object_value(Expect expected, Value::Object& out) {
     if (*cur_ != '{') {
         return invalid_type_at_value(expected);
     }
-    std::vector<Value::Object::value_type>& pending = ctx_->value_members;
-    const std::size_t base = pending.size();
-    const bool ok = generic_members(pending);
-    if (ok) {
-        out = Value::Object(std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(base)),
-                            std::make_move_iterator(pending.end()));
-    }
-    pending.resize(base);
-    return ok;
+    return generic_object(out);
 }
 
 template bool TextReader::parse_any<Build::none>(NoNode&);

@@ -846,8 +846,9 @@ public:
     [[nodiscard]] bool parse_any(typename BuildNode<B>::type& out);
 
 private:
-    /// The members of the object at the reader's place (its '{'), appended to `pending` as generic values.
-    [[nodiscard]] bool generic_members(std::vector<Value::Object::value_type>& pending);
+    /// The object at the reader's place (its '{') as a generic object; on failure `out` is left
+    /// as it was.
+    [[nodiscard]] bool generic_object(Value::Object& out);
 
     Next key_failure(Syntax s) {
         push_unknown();
