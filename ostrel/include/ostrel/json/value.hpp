@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -40,9 +41,36 @@ public:
         explicit Object(std::vector<value_type> members) : items_(std::move(members)) { normalize(); }
         /// Moves the members of [first, last) in; of repeated keys the last one is kept.
         Object(std::move_iterator<iterator> first, std::move_iterator<iterator> last) {
-            items_.reserve(static_cast<size_type>(std::distance(first, last)));
-            items_.assign(first, last);
-            normalize();
+            const auto n = static_cast<size_type>(std::distance(first, last));
+            items_.reserve(n);
+            const iterator from = first.base();
+            if (in_key_order(from, last.base())) {
+                items_.assign(first, last);
+                return;
+            }
+            if (n > small_object) {
+                items_.assign(first, last);
+                normalize();
+                return;
+            }
+            // A small object out of order: its positions are sorted (stably) by key, and each member is
+            // moved once, straight to its place.
+            std::array<std::uint8_t, small_object> order{};
+            for (size_type i = 0; i < n; ++i) {
+                auto hole = i;
+                const std::string_view key = from[static_cast<std::ptrdiff_t>(i)].first;
+                for (; hole > 0 && key < std::string_view(from[order[hole - 1]].first); --hole) {
+                    order[hole] = order[hole - 1];
+                }
+                order[hole] = static_cast<std::uint8_t>(i);
+            }
+            for (size_type i = 0; i < n; ++i) {
+                value_type& m = from[order[i]];
+                if (i + 1 < n && m.first == from[order[i + 1]].first) {
+                    continue;  // a later member has the same key
+                }
+                items_.push_back(std::move(m));
+            }
         }
 
         [[nodiscard]] iterator begin() noexcept { return items_.begin(); }
@@ -137,16 +165,23 @@ public:
             }
             return lower_bound(key);
         }
+        /// Objects of up to this many members are sorted in place: stable_sort would take a buffer.
+        static constexpr size_type small_object = 32;
+
+        /// Whether each key of [first, last) is greater than the one before.
+        [[nodiscard]] static bool in_key_order(const_iterator first, const_iterator last) {
+            return std::adjacent_find(first, last, [](const value_type& a, const value_type& b) {
+                       return !(a.first < b.first);
+                   }) == last;
+        }
+
         /// Sorts by key (stable, so repeated keys keep their order) and keeps the last of each key.
         void normalize() {
             const auto less = [](const value_type& a, const value_type& b) { return a.first < b.first; };
-            if (std::adjacent_find(items_.begin(), items_.end(), [](const value_type& a, const value_type& b) {
-                    return !(a.first < b.first);
-                }) == items_.end()) {
+            if (in_key_order(items_.begin(), items_.end())) {
                 return;
             }
-            if (items_.size() <= 32) {
-                // Small objects, the usual ones, are sorted in place: stable_sort would take a buffer.
+            if (items_.size() <= small_object) {
                 for (auto it = std::next(items_.begin()); it != items_.end(); ++it) {
                     if (!less(*it, *std::prev(it))) {
                         continue;
