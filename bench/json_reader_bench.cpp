@@ -13,6 +13,7 @@
 #include "ostrel/wire.hpp"
 
 #include "heap_policy.hpp"
+#include "paired.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -511,6 +512,26 @@ void BM_SimdjsonDom(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(b.size()));
 }
 
+// Our records, nlohmann's DOM and simdjson's DOM read in turns: the ratios of this row do not move with the
+// host's speed.
+void BM_Paired(benchmark::State& state, bench::Heap heap) {
+    check_reads_whole_body();
+    const bench::HeapPolicy policy(heap);
+    const std::string& b = body();
+    const simdjson::padded_string padded(b);
+    simdjson::dom::parser parser;
+    bench::run_paired(
+        state, b.size(), bench::Contender{"records", [&] { return json::read_from_text<Results>(b); }},
+        bench::Contender{"nlohmann", [&] { return nlohmann::json::parse(b); }},
+        bench::Contender{"simdjson", [&] {
+                             simdjson::dom::element doc;
+                             if (parser.parse(padded).get(doc) != simdjson::SUCCESS) {
+                                 std::abort();
+                             }
+                             return doc;
+                         }});
+}
+
 // Skipping the whole body (the envelope declares no field): the reader's floor.
 struct Nothing {
     static constexpr auto json_record() { return json::record("Nothing"); }
@@ -545,6 +566,12 @@ BENCHMARK_CAPTURE(BM_NlohmannDom, excluding_release_heap_kept, Heap::kept, false
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_CAPTURE(BM_Paired, heap_returned, Heap::returned)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paired, heap_kept, Heap::kept)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SkipOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
