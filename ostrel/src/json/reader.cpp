@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <system_error>
 
 namespace ostrel::json::detail {
@@ -347,35 +348,44 @@ bool TextReader::parse_string_rest(const char* start, std::string_view& out) {
 }
 
 namespace {
-int hex_value(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+/// The value of each hex digit, and -1 for every other byte.
+constexpr std::array<std::int8_t, 256> hex_values = [] {
+    std::array<std::int8_t, 256> t{};
+    t.fill(-1);
+    for (int c = 0; c < 10; ++c) {
+        t[static_cast<std::size_t>('0' + c)] = static_cast<std::int8_t>(c);
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
+    for (int c = 0; c < 6; ++c) {
+        t[static_cast<std::size_t>('a' + c)] = static_cast<std::int8_t>(10 + c);
+        t[static_cast<std::size_t>('A' + c)] = static_cast<std::int8_t>(10 + c);
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+    return t;
+}();
 
-void append_utf8(std::string& s, std::uint32_t cp) {
+int hex_value(char c) noexcept { return hex_values[static_cast<unsigned char>(c)]; }
+
+/// Writes code point `cp` as UTF-8 at `p`; returns the number of bytes (at most four).
+std::size_t put_utf8(char* p, std::uint32_t cp) noexcept {
     if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
+        p[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        p[0] = static_cast<char>(0xC0 | (cp >> 6));
+        p[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        p[0] = static_cast<char>(0xE0 | (cp >> 12));
+        p[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        p[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    p[0] = static_cast<char>(0xF0 | (cp >> 18));
+    p[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    p[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    p[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
 }
 }  // namespace
 
@@ -396,39 +406,44 @@ bool TextReader::decode_hex(std::uint16_t& n) {
     return true;
 }
 
-bool TextReader::parse_escape(std::string& s) {
+bool TextReader::parse_escape(char* out, std::size_t& n) {
     if (cur_ == end_) {
         return fail(Syntax::eof_string, Where::here);
     }
+    char simple = 0;
     switch (*cur_++) {
         case '"':
-            s += '"';
-            return true;
+            simple = '"';
+            break;
         case '\\':
-            s += '\\';
-            return true;
+            simple = '\\';
+            break;
         case '/':
-            s += '/';
-            return true;
+            simple = '/';
+            break;
         case 'b':
-            s += '\b';
-            return true;
+            simple = '\b';
+            break;
         case 'f':
-            s += '\f';
-            return true;
+            simple = '\f';
+            break;
         case 'n':
-            s += '\n';
-            return true;
+            simple = '\n';
+            break;
         case 'r':
-            s += '\r';
-            return true;
+            simple = '\r';
+            break;
         case 't':
-            s += '\t';
-            return true;
+            simple = '\t';
+            break;
         case 'u':
             break;
         default:
             return fail(Syntax::invalid_escape, Where::here);
+    }
+    if (simple != 0) {
+        out[n++] = simple;
+        return true;
     }
     std::uint16_t n1 = 0;
     if (!decode_hex(n1)) {
@@ -460,16 +475,26 @@ bool TextReader::parse_escape(std::string& s) {
         }
         cp = ((static_cast<std::uint32_t>(n1 - 0xD800) << 10) | static_cast<std::uint32_t>(n2 - 0xDC00)) + 0x10000;
     }
-    append_utf8(s, cp);
+    n += put_utf8(out + n, cp);
     return true;
 }
 
 bool TextReader::parse_string_escaped(const char* start, bool bad_utf8, std::string_view& out) {
+    // Decoded in the read's scratch buffer, which only grows; `n` bytes of it are the text so far. An escape
+    // decodes to at most four bytes, so keeping that much room past the text is enough for the next one.
+    constexpr std::size_t escape_room = 4;
     std::string& s = ctx_->scratch;
-    s.assign(start, static_cast<std::size_t>(cur_ - start));
+    const auto room = [&s](std::size_t need) {
+        if (s.size() < need) {
+            s.resize(std::max(need, 2 * s.size()));
+        }
+    };
+    auto n = static_cast<std::size_t>(cur_ - start);
+    room(n + escape_room);
+    std::memcpy(s.data(), start, n);
     for (;;) {
         ++cur_;  // the backslash
-        if (!parse_escape(s)) {
+        if (!parse_escape(s.data(), n)) {
             return false;
         }
         const char* segment = cur_;
@@ -477,10 +502,13 @@ bool TextReader::parse_string_escaped(const char* start, bool bad_utf8, std::str
         if (stop == StringStop::failed) {
             return false;
         }
-        s.append(segment, static_cast<std::size_t>(cur_ - segment));
+        const auto len = static_cast<std::size_t>(cur_ - segment);
+        room(n + len + escape_room);
+        std::memcpy(s.data() + n, segment, len);
+        n += len;
         if (stop == StringStop::quote) {
             ++cur_;
-            out = s;
+            out = std::string_view(s.data(), n);
             return bad_utf8 ? fail(Syntax::invalid_unicode_code_point, Where::here) : true;
         }
     }

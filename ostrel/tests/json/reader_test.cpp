@@ -221,6 +221,57 @@ TEST(Reader, StringsAreUnescapedAndChecked) {
     }
 }
 
+TEST(Reader, EscapedStringsOfEveryLengthDecodeWholeOneAfterAnother) {
+    // Escapes among plain runs of growing length, so that the decoding buffer grows inside a string; each
+    // array is read in one go, so every string after the first reuses what the one before it left behind,
+    // a long string first and a short one after it included. Keys take the same way.
+    const std::pair<std::string, std::string> pieces[] = {
+        {R"(\u00e9)", "\xc3\xa9"}, {R"(\ud83d\ude00)", "\xf0\x9f\x98\x80"}, {R"(\n)", "\n"},
+        {R"(\\)", "\\"},           {R"(\u20ac)", "\xe2\x82\xac"},           {R"(\")", "\""},
+    };
+    const auto make = [&](std::size_t bytes, std::size_t run) {
+        std::pair<std::string, std::string> s{"\"", ""};
+        for (std::size_t i = 0; s.second.size() < bytes; ++i) {
+            const auto& [written, decoded] = pieces[i % std::size(pieces)];
+            s.first += written;
+            s.second += decoded;
+            const std::string plain(run * (i % 3), static_cast<char>('a' + i % 26));
+            s.first += plain;
+            s.second += plain;
+        }
+        s.first += '"';
+        return s;
+    };
+    const std::vector<std::vector<std::pair<std::size_t, std::size_t>>> arrays = {
+        {{1, 0}, {15, 1}, {16, 7}, {17, 0}},
+        {{100000, 13}, {3, 0}, {5000, 250}, {40, 1}},
+        {{70000, 0}, {70001, 4096}, {1, 0}},
+    };
+    for (const auto& sizes : arrays) {
+        std::string text = "[";
+        std::string object = "{";
+        std::vector<std::string> expected;
+        for (const auto& [bytes, run] : sizes) {
+            const auto [written, decoded] = make(bytes, run);
+            text += (expected.empty() ? "" : ",") + written;
+            object += (expected.empty() ? "" : ",") + written + ":" + std::to_string(expected.size());
+            expected.push_back(decoded);
+        }
+        text += "]";
+        object += "}";
+        auto list = read_from_text<std::vector<std::string>>(text);
+        ASSERT_TRUE(list) << list.error().to_string();
+        EXPECT_EQ(*list, expected);
+        auto v = parse_value(object);
+        ASSERT_TRUE(v) << v.error().to_string();
+        ASSERT_EQ(v->as_object().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_TRUE(v->as_object().contains(expected[i])) << expected[i].size();
+            EXPECT_EQ(v->as_object().at(expected[i]), Value(i));
+        }
+    }
+}
+
 TEST(Reader, ObjectsKeepTheLastOfARepeatedKeyAndContentKeepsAll) {
     auto v = parse_value(R"({"b":1,"a":2,"b":3})");
     ASSERT_TRUE(v);

@@ -887,7 +887,8 @@ private:
     /// text fails.
     [[nodiscard]] StringStop scan_string_text(bool& bad_utf8);
     [[nodiscard]] bool parse_string_escaped(const char* start, bool bad_utf8, std::string_view& out);
-    [[nodiscard]] bool parse_escape(std::string& s);
+    /// Decodes the escape after a backslash into out[n...], advancing n.
+    [[nodiscard]] bool parse_escape(char* out, std::size_t& n);
     [[nodiscard]] bool decode_hex(std::uint16_t& n);
     [[nodiscard]] bool skip_string();
     [[nodiscard]] bool skip_number();
