@@ -323,19 +323,19 @@ public:
         if (!r_.colon()) {
             return false;
         }
-        r_.push_key(key_);
         (void)r_.skip_ws();
         const char* start = r_.cursor();
         TextReader held = r_.held_here();
-        bool ok = f(held);
-        if (ok) {
+        if (f(held)) {
             r_.move_to(held.cursor());
-        } else {
-            defer();
-            r_.context().clear_failure();
-            r_.move_to(start);
-            ok = r_.check_value();
+            return true;
         }
+        // A held reader keeps no path: the key goes on it only for checking the value again.
+        defer();
+        r_.context().clear_failure();
+        r_.move_to(start);
+        r_.push_key(key_);
+        const bool ok = r_.check_value();
         r_.pop();
         return ok;
     }
@@ -701,13 +701,13 @@ bool read_flattened_fields(TextObjectSource& src, R& out) {
     std::bitset<FI::total> seen;
     std::array<bool, levels> failed{};
     std::array<std::string, levels> deferred;
-    auto any_failed_up_to = [&](std::size_t level) {
-        for (std::size_t l = 1; l <= level; ++l) {
-            if (failed[l]) {
-                return true;
-            }
-        }
-        return false;
+    // The outermost part that failed (levels when none has): a part is read only while no part around it
+    // nor itself has failed.
+    std::size_t first_failed = levels;
+    auto fail_level = [&](std::size_t level, std::string message) {
+        failed[level] = true;
+        deferred[level] = std::move(message);
+        first_failed = std::min(first_failed, level);
     };
     std::size_t hint = FI::key_table.first();
     for (;;) {
@@ -740,11 +740,10 @@ bool read_flattened_fields(TextObjectSource& src, R& out) {
             }
             continue;
         }
-        if (seen.test(e) && !any_failed_up_to(level)) {
-            failed[level] = true;
-            deferred[level] = duplicate_field_message(src.context(), key);
+        if (first_failed > level && seen.test(e)) {
+            fail_level(level, duplicate_field_message(src.context(), key));
         }
-        if (any_failed_up_to(level)) {
+        if (first_failed <= level) {
             if (!src.check()) {
                 return false;
             }
@@ -753,10 +752,7 @@ bool read_flattened_fields(TextObjectSource& src, R& out) {
         seen.set(e);
         hint = FI::key_table.successor(e);
         const bool ok = src.held_value([&](TextReader& r) { return FI::readers[e](r, out); },
-                                       [&] {
-                                           failed[level] = true;
-                                           deferred[level] = std::move(src.context().message);
-                                       });
+                                       [&] { fail_level(level, std::move(src.context().message)); });
         if (!ok) {
             return false;
         }
