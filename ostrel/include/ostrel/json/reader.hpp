@@ -662,7 +662,8 @@ public:
     }
     /// As above; `hit` tells whether the key is `expected` (a plain key the caller guesses comes next, or
     /// none).
-    [[nodiscard]] Next next_key(bool& first, std::string_view& key, const ExpectedKey* expected, bool& hit) {
+    [[nodiscard]] [[gnu::noinline]] Next next_key(bool& first, std::string_view& key, const ExpectedKey* expected,
+                                                  bool& hit) {
         hit = false;
         if (!skip_ws()) {
             return key_failure(Syntax::eof_object);
@@ -704,6 +705,23 @@ public:
             return Next::item;
         }
         return key_failure(c == '}' ? Syntax::trailing_comma : Syntax::key_must_be_a_string);
+    }
+
+    /// The next key when the text at the reader's place is a comma, then the expected key in quotes, with no
+    /// white space between (as replies are written): the quick way of next_key, taken inline.
+    [[nodiscard]] [[gnu::always_inline]] bool comma_then_expected(const ExpectedKey& e, std::string_view& key) {
+        if (end_ - cur_ < 18 || cur_[0] != ',' || cur_[1] != '"') {
+            return false;
+        }
+        cur_ += 2;
+        if (!expected_here(e)) {
+            cur_ -= 2;
+            return false;
+        }
+        const std::size_t n = e.text.size();
+        key = std::string_view(cur_, n);
+        cur_ += n + 1;
+        return true;
     }
 
     /// Whether the text at the reader's place is the expected key and its closing quote.

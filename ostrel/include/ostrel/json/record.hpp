@@ -279,7 +279,12 @@ public:
     [[nodiscard]] ReadContext& context() const noexcept { return r_.context(); }
     [[nodiscard]] TextReader& reader() const noexcept { return r_; }
     /// The next key; `hit` tells whether it is `expected`.
-    [[nodiscard]] Next next(std::string_view& key, const ExpectedKey* expected, bool& hit) {
+    [[nodiscard]] [[gnu::always_inline]] Next next(std::string_view& key, const ExpectedKey* expected, bool& hit) {
+        if (expected != nullptr && !first_ && r_.comma_then_expected(*expected, key)) {
+            key_ = key;
+            hit = true;
+            return Next::item;
+        }
         const Next n = r_.next_key(first_, key, expected, hit);
         key_ = key;
         return n;
