@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ostrel::json::test {
 namespace {
@@ -62,37 +65,74 @@ TEST(Record, KeysInSortedOrderMatchOnlyWhenTheyAreEqual) {
 }
 
 // Keys around sixteen bytes, where comparing a key with the text goes from one word to two.
+// Keys of 15 to 33 bytes, all beginning alike: the quick comparison of an expected key covers the key and its
+// closing quote up to 32 bytes, and longer keys in two parts.
+constexpr std::string_view key_alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
 struct KeyLengths {
-    std::optional<std::uint64_t> k15, k16, k17;
+    std::optional<std::uint64_t> k15, k16, k17, k31, k32, k33;
     friend bool operator==(const KeyLengths&, const KeyLengths&) = default;
     static constexpr auto json_record() {
         using R = KeyLengths;
-        return json::record("KeyLengths", json::field<&R::k15>("abcdefghijklmno"),
-                            json::field<&R::k16>("abcdefghijklmnop"), json::field<&R::k17>("abcdefghijklmnopq"));
+        return json::record("KeyLengths", json::field<&R::k15>(key_alphabet.substr(0, 15)),
+                            json::field<&R::k16>(key_alphabet.substr(0, 16)),
+                            json::field<&R::k17>(key_alphabet.substr(0, 17)),
+                            json::field<&R::k31>(key_alphabet.substr(0, 31)),
+                            json::field<&R::k32>(key_alphabet.substr(0, 32)),
+                            json::field<&R::k33>(key_alphabet.substr(0, 33)));
     }
 };
 
-TEST(Record, KeysAroundSixteenBytesMatchOnlyWhenTheyAreEqual) {
-    struct LengthCase {
-        std::string text;
-        KeyLengths read;
+TEST(Record, KeysOfAnyLengthMatchOnlyWhenTheyAreEqual) {
+    constexpr std::size_t lengths[] = {15, 16, 17, 31, 32, 33};
+    std::optional<std::uint64_t> KeyLengths::*const members[] = {&KeyLengths::k15, &KeyLengths::k16,
+                                                                 &KeyLengths::k17, &KeyLengths::k31,
+                                                                 &KeyLengths::k32, &KeyLengths::k33};
+    // Each key in turn written otherwise: one byte longer, one byte shorter, or off at one byte (its first,
+    // its eighth to tenth, around its sixteenth, twenty-fourth and thirty-second, its last). The other keys
+    // are read; the one written otherwise is an unknown key. With and without more text after the object,
+    // so that keys near the end of the text are compared too.
+    const auto changes = [](std::string k) {
+        std::vector<std::string> out = {k + "X", k.substr(0, k.size() - 2) + "_", k.substr(0, k.size() - 1) + "X"};
+        for (const std::size_t at : std::initializer_list<std::size_t>{0, 7, 8, 9, 14, 15, 16, 23, 24, 30, 31, 32}) {
+            if (at < k.size()) {
+                std::string c = k;
+                c[at] = '_';
+                out.push_back(c);
+            }
+        }
+        return out;
     };
-    const LengthCase cases[] = {
-        {R"({"abcdefghijklmno":1,"abcdefghijklmnop":2,"abcdefghijklmnopq":3})", {1, 2, 3}},
-        // One byte longer than the key that comes next, or one byte shorter.
-        {R"({"abcdefghijklmnoX":1,"abcdefghijklmnopX":2,"abcdefghijklmnopqX":3})", {}},
-        {R"({"abcdefghijklmn":1,"abcdefghijklmnoq":2,"abcdefghijklmnopp":3})", {}},
-        // The first, the eighth, the ninth and the last byte differ.
-        {R"({"Abcdefghijklmno":1,"abcdefgHijklmnop":2,"abcdefghIjklmnopq":3})", {}},
-        {R"({"abcdefghijklmnO":1,"abcdefghijklmnoP":2,"abcdefghijklmnopQ":3})", {}},
-        // Out of order, and escaped: found by name all the same.
-        {R"({"abcdefghijklmnopq":3,"abcdefghijklmno":1,"abcdefghijklmnop":2})", {1, 2, 3}},
-    };
-    for (const LengthCase& c : cases) {
-        auto r = read_from_text<KeyLengths>(c.text);
-        ASSERT_TRUE(r) << c.text << ": " << r.error().to_string();
-        EXPECT_EQ(*r, c.read) << c.text;
+    for (const bool padded : {false, true}) {
+        for (std::size_t changed = 0; changed <= std::size(lengths); ++changed) {
+            const std::vector<std::string> variants =
+                changed < std::size(lengths)
+                    ? changes(std::string(key_alphabet.substr(0, lengths[changed])))
+                    : std::vector<std::string>{""};
+            for (const std::string& variant : variants) {
+                std::string text = "{";
+                KeyLengths expected;
+                for (std::size_t i = 0; i < std::size(lengths); ++i) {
+                    const std::string key = i == changed ? variant : std::string(key_alphabet.substr(0, lengths[i]));
+                    text += (i == 0 ? "\"" : ",\"") + key + "\":" + std::to_string(i);
+                    if (i != changed) {
+                        expected.*members[i] = i;
+                    }
+                }
+                text += "}";
+                const std::string document = padded ? "[" + text + R"(,{"filler":"0123456789012345678901234567890123456789"}])"
+                                                    : "[" + text + "]";
+                auto r = read_from_text<std::vector<KeyLengths>>(document);
+                ASSERT_TRUE(r) << document << ": " << r.error().to_string();
+                ASSERT_EQ(r->size(), padded ? 2U : 1U);
+                EXPECT_EQ(r->front(), expected) << document;
+            }
+        }
     }
+    // Out of order, and escaped: found by name all the same.
+    auto r = read_from_text<KeyLengths>(R"({"abcdefghijklmnopq":3,"abcdefghijklmno":1,"abcdefghijklmnop":2,)"
+                                        R"("\u0061bcdefghijklmnopqrstuvwxyzABCDEFG":6})");
+    ASSERT_TRUE(r) << r.error().to_string();
+    EXPECT_EQ(*r, (KeyLengths{1, 2, 3, {}, {}, 6}));
 }
 
 TEST(Record, ReadsTheArrayForm) {

@@ -353,21 +353,24 @@ static_assert(std::endian::native == std::endian::little, "the eight-digit word 
 }
 }  // namespace chars
 
-/// A key a record expects next, set up to be compared with the text two words at a time: its bytes and
-/// then its closing quote (a key of up to fifteen bytes), or its first sixteen bytes.
+/// A key a record expects next, set up to be compared with the text a word at a time: its bytes and then its
+/// closing quote (a key of up to 31 bytes), or its first 32 bytes. A key of up to 15 bytes needs two words.
 struct ExpectedKey {
+    static constexpr std::size_t window = 32;
     std::string_view text;
-    std::array<std::uint64_t, 2> word{};
-    std::array<std::uint64_t, 2> mask{};
+    std::array<std::uint64_t, 4> word{};
+    std::array<std::uint64_t, 4> mask{};
+    bool wide = false;
 
     constexpr ExpectedKey() = default;
     constexpr explicit ExpectedKey(std::string_view k) : text(k) {
-        const std::size_t n = k.size() < 16 ? k.size() + 1 : 16;
+        const std::size_t n = k.size() < window ? k.size() + 1 : window;
         for (std::size_t i = 0; i < n; ++i) {
             const auto byte = static_cast<std::uint64_t>(static_cast<unsigned char>(i < k.size() ? k[i] : '"'));
             word[i / 8] |= byte << (8 * (i % 8));
             mask[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
         }
+        wide = n > 16;
     }
 };
 
@@ -728,16 +731,21 @@ public:
     [[nodiscard]] [[gnu::always_inline]] bool expected_here(const ExpectedKey& e) const noexcept {
         const std::size_t n = e.text.size();
         const auto left = static_cast<std::size_t>(end_ - cur_);
-        if (left < 16) {
+        if (left < ExpectedKey::window) {
             return n != 0 && left > n && cur_[n] == '"' && same_text(std::string_view(cur_, n), e.text);
         }
-        const std::uint64_t differ = ((chars::load8(cur_) ^ e.word[0]) & e.mask[0]) |
-                                     ((chars::load8(cur_ + 8) ^ e.word[1]) & e.mask[1]);
+        std::uint64_t differ = ((chars::load8(cur_) ^ e.word[0]) & e.mask[0]) |
+                               ((chars::load8(cur_ + 8) ^ e.word[1]) & e.mask[1]);
+        if (e.wide) {
+            differ |= ((chars::load8(cur_ + 16) ^ e.word[2]) & e.mask[2]) |
+                      ((chars::load8(cur_ + 24) ^ e.word[3]) & e.mask[3]);
+        }
         if (differ != 0) {
             return false;
         }
-        return n < 16 || (left > n && cur_[n] == '"' &&
-                          same_text(std::string_view(cur_ + 16, n - 16), e.text.substr(16)));
+        constexpr std::size_t w = ExpectedKey::window;
+        return n < w ||
+               (left > n && cur_[n] == '"' && same_text(std::string_view(cur_ + w, n - w), e.text.substr(w)));
     }
 
     [[nodiscard]] [[gnu::always_inline]] bool colon() {
