@@ -18,6 +18,7 @@
 #include "ostrel/types/query.hpp"
 
 #include "heap_policy.hpp"
+#include "paired.hpp"
 
 // Live and peak heap bytes while counting is on, so that the memory one decode needs can be measured
 // outside the timed loops (counting costs time of its own).
@@ -256,6 +257,30 @@ void BM_simdjson_dom(benchmark::State& state) {
     }));
 }
 
+// The three read in turns: the ratios of this row do not move with the host's speed.
+void BM_paired(benchmark::State& state, bench::Heap heap) {
+    const std::string& body = reply();
+    const bench::HeapPolicy policy(heap);
+    const simdjson::padded_string padded(body);
+    simdjson::dom::parser parser;
+    bench::run_paired(
+        state, body.size(), bench::Contender{"records", [&] {
+                                auto decoded = ostrel::types::query::read_reply<ServiceReply>(body);
+                                if (!decoded || decoded->results.size() != service_count) {
+                                    std::abort();
+                                }
+                                return decoded;
+                            }},
+        bench::Contender{"nlohmann", [&] { return nlohmann::json::parse(body); }},
+        bench::Contender{"simdjson", [&] {
+                             simdjson::dom::element doc;
+                             if (parser.parse(padded).get(doc) != simdjson::SUCCESS) {
+                                 std::abort();
+                             }
+                             return doc;
+                         }});
+}
+
 }  // namespace
 
 using bench::Heap;
@@ -271,5 +296,10 @@ BENCHMARK_CAPTURE(BM_nlohmann, heap_kept, Heap::kept, Release::timed)->Unit(benc
 BENCHMARK_CAPTURE(BM_nlohmann, heap_kept_release_untimed, Heap::kept, Release::untimed)->Unit(benchmark::kMillisecond);
 // simdjson's parser keeps its buffers from one parse to the next under either policy.
 BENCHMARK(BM_simdjson_dom)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_paired, heap_returned, Heap::returned)
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_paired, heap_kept, Heap::kept)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
