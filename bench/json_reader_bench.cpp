@@ -518,18 +518,7 @@ void BM_Paired(benchmark::State& state, bench::Heap heap) {
     check_reads_whole_body();
     const bench::HeapPolicy policy(heap);
     const std::string& b = body();
-    const simdjson::padded_string padded(b);
-    simdjson::dom::parser parser;
-    bench::run_paired(
-        state, b.size(), bench::Contender{"records", [&] { return json::read_from_text<Results>(b); }},
-        bench::Contender{"nlohmann", [&] { return nlohmann::json::parse(b); }},
-        bench::Contender{"simdjson", [&] {
-                             simdjson::dom::element doc;
-                             if (parser.parse(padded).get(doc) != simdjson::SUCCESS) {
-                                 std::abort();
-                             }
-                             return doc;
-                         }});
+    bench::run_against_dom_parsers(state, b, [&b] { return json::read_from_text<Results>(b); });
 }
 
 // Skipping the whole body (the envelope declares no field): the reader's floor.

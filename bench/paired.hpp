@@ -8,11 +8,14 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -72,6 +75,23 @@ void run_paired(benchmark::State& state, std::size_t bytes, Contender<F>... cont
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+/// A paired row of our decoding of `body` (`records`, which returns the decoded records) against
+/// nlohmann's DOM parse and simdjson's DOM parse (with a parser that keeps its buffers) of the same bytes.
+template <class F>
+void run_against_dom_parsers(benchmark::State& state, const std::string& body, F records) {
+    const simdjson::padded_string padded(body);
+    simdjson::dom::parser parser;
+    run_paired(state, body.size(), Contender{"records", std::move(records)},
+               Contender{"nlohmann", [&body] { return nlohmann::json::parse(body); }},
+               Contender{"simdjson", [&] {
+                             simdjson::dom::element doc;
+                             if (parser.parse(padded).get(doc) != simdjson::SUCCESS) {
+                                 std::abort();
+                             }
+                             return doc;
+                         }});
 }
 
 }  // namespace bench

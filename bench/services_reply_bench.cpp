@@ -261,24 +261,13 @@ void BM_simdjson_dom(benchmark::State& state) {
 void BM_paired(benchmark::State& state, bench::Heap heap) {
     const std::string& body = reply();
     const bench::HeapPolicy policy(heap);
-    const simdjson::padded_string padded(body);
-    simdjson::dom::parser parser;
-    bench::run_paired(
-        state, body.size(), bench::Contender{"records", [&] {
-                                auto decoded = ostrel::types::query::read_reply<ServiceReply>(body);
-                                if (!decoded || decoded->results.size() != service_count) {
-                                    std::abort();
-                                }
-                                return decoded;
-                            }},
-        bench::Contender{"nlohmann", [&] { return nlohmann::json::parse(body); }},
-        bench::Contender{"simdjson", [&] {
-                             simdjson::dom::element doc;
-                             if (parser.parse(padded).get(doc) != simdjson::SUCCESS) {
-                                 std::abort();
-                             }
-                             return doc;
-                         }});
+    bench::run_against_dom_parsers(state, body, [&body] {
+        auto decoded = ostrel::types::query::read_reply<ServiceReply>(body);
+        if (!decoded || decoded->results.size() != service_count) {
+            std::abort();
+        }
+        return decoded;
+    });
 }
 
 }  // namespace
