@@ -410,40 +410,35 @@ bool TextReader::parse_escape(char* out, std::size_t& n) {
     if (cur_ == end_) {
         return fail(Syntax::eof_string, Where::here);
     }
-    char simple = 0;
     switch (*cur_++) {
         case '"':
-            simple = '"';
-            break;
+            out[n++] = '"';
+            return true;
         case '\\':
-            simple = '\\';
-            break;
+            out[n++] = '\\';
+            return true;
         case '/':
-            simple = '/';
-            break;
+            out[n++] = '/';
+            return true;
         case 'b':
-            simple = '\b';
-            break;
+            out[n++] = '\b';
+            return true;
         case 'f':
-            simple = '\f';
-            break;
+            out[n++] = '\f';
+            return true;
         case 'n':
-            simple = '\n';
-            break;
+            out[n++] = '\n';
+            return true;
         case 'r':
-            simple = '\r';
-            break;
+            out[n++] = '\r';
+            return true;
         case 't':
-            simple = '\t';
-            break;
+            out[n++] = '\t';
+            return true;
         case 'u':
             break;
         default:
             return fail(Syntax::invalid_escape, Where::here);
-    }
-    if (simple != 0) {
-        out[n++] = simple;
-        return true;
     }
     std::uint16_t n1 = 0;
     if (!decode_hex(n1)) {

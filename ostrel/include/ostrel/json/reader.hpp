@@ -360,7 +360,6 @@ struct ExpectedKey {
     std::string_view text;
     std::array<std::uint64_t, 4> word{};
     std::array<std::uint64_t, 4> mask{};
-    bool wide = false;
 
     constexpr ExpectedKey() = default;
     constexpr explicit ExpectedKey(std::string_view k) : text(k) {
@@ -370,7 +369,6 @@ struct ExpectedKey {
             word[i / 8] |= byte << (8 * (i % 8));
             mask[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
         }
-        wide = n > 16;
     }
 };
 
@@ -736,7 +734,7 @@ public:
         }
         std::uint64_t differ = ((chars::load8(cur_) ^ e.word[0]) & e.mask[0]) |
                                ((chars::load8(cur_ + 8) ^ e.word[1]) & e.mask[1]);
-        if (e.wide) {
+        if (n >= 16) {  // the key and its quote go beyond the first two words
             differ |= ((chars::load8(cur_ + 16) ^ e.word[2]) & e.mask[2]) |
                       ((chars::load8(cur_ + 24) ^ e.word[3]) & e.mask[3]);
         }
