@@ -711,7 +711,7 @@ public:
     /// The next key when the text at the reader's place is a comma, then the expected key in quotes, with no
     /// white space between (as replies are written): the quick way of next_key, taken inline.
     [[nodiscard]] [[gnu::always_inline]] bool comma_then_expected(const ExpectedKey& e, std::string_view& key) {
-        if (end_ - cur_ < 18 || cur_[0] != ',' || cur_[1] != '"') {
+        if (end_ - cur_ < 2 || cur_[0] != ',' || cur_[1] != '"') {
             return false;
         }
         cur_ += 2;

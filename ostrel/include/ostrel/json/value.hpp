@@ -50,7 +50,7 @@ public:
             }
             if (n > small_object) {
                 items_.assign(first, last);
-                normalize();
+                order_members();
                 return;
             }
             // A small object out of order: its positions are sorted (stably) by key, and each member is
@@ -177,10 +177,13 @@ public:
 
         /// Sorts by key (stable, so repeated keys keep their order) and keeps the last of each key.
         void normalize() {
-            const auto less = [](const value_type& a, const value_type& b) { return a.first < b.first; };
-            if (in_key_order(items_.begin(), items_.end())) {
-                return;
+            if (!in_key_order(items_.begin(), items_.end())) {
+                order_members();
             }
+        }
+        /// normalize() for members known to be out of order.
+        void order_members() {
+            const auto less = [](const value_type& a, const value_type& b) { return a.first < b.first; };
             if (items_.size() <= small_object) {
                 for (auto it = std::next(items_.begin()); it != items_.end(); ++it) {
                     if (!less(*it, *std::prev(it))) {
