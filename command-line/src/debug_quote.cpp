@@ -1,4 +1,5 @@
-// Debug quoting of texts shown inside messages.
+// Debug quoting of texts shown inside messages, and the escaping of control characters it shares with
+// messages and log records.
 #include "trelm_quorvix/debug_quote.hpp"
 
 #include <fmt/format.h>
@@ -60,14 +61,25 @@ bool needs_escape(char32_t c) {
            c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
 }
 
-}  // namespace
-
-std::string debug_quote(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out.push_back('"');
+// Appends `text` with control and invisible formatting characters escaped; with `quote`, also a backslash
+// before each `"` and `\\`; with `keep_line_feeds`, line feeds stay as they are.
+void append_escaped(std::string& out, std::string_view text, bool quote, bool keep_line_feeds) {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Printable ASCII is by far the most common; copy runs of it at once.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto b = static_cast<std::uint8_t>(text[plain]);
+            if (b < 0x20 || b >= 0x7F || (quote && (b == '"' || b == '\\'))) {
+                break;
+            }
+            ++plain;
+        }
+        out.append(text.substr(i, plain - i));
+        i = plain;
+        if (i == text.size()) {
+            break;
+        }
         char32_t c = 0;
         const std::size_t length = decode_utf8(text, i, c);
         if (length == 0) {
@@ -80,7 +92,7 @@ std::string debug_quote(std::string_view text) {
             case U'\\': out += "\\\\"; break;
             case U'\t': out += "\\t"; break;
             case U'\r': out += "\\r"; break;
-            case U'\n': out += "\\n"; break;
+            case U'\n': out += keep_line_feeds ? "\n" : "\\n"; break;
             case U'\0': out += "\\0"; break;
             default:
                 if (needs_escape(c)) {
@@ -92,7 +104,27 @@ std::string debug_quote(std::string_view text) {
         }
         i += length;
     }
+}
+
+}  // namespace
+
+std::string debug_quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
     out.push_back('"');
+    append_escaped(out, text, true, false);
+    out.push_back('"');
+    return out;
+}
+
+void append_controls_escaped(std::string& out, std::string_view text, LineFeeds line_feeds) {
+    append_escaped(out, text, false, line_feeds == LineFeeds::kept);
+}
+
+std::string escape_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_controls_escaped(out, text);
     return out;
 }
 

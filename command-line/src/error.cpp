@@ -51,7 +51,10 @@ std::string wrapped_text(const E& error) {
 
 std::string Error::message() const {
     using E = Error;
-    return std::visit(
+    // The message quotes server text and command-line values; it is written to terminals and files, so their
+    // control characters are escaped here, where every message is rendered. Line feeds stay: some messages
+    // (the instance file reader's) are laid out over several lines, and a line feed cannot drive a terminal.
+    const std::string text = std::visit(
         Overloaded{
             []<Wrapping V>(const V& e) { return fmt::format("{}{}", V::prefix, wrapped_text(e.error)); },
             [](const E::Json& e) { return fmt::format("JSON error: {}", e.message); },
@@ -94,6 +97,10 @@ std::string Error::message() const {
             [](const E::LogFilterParse& e) { return fmt::format("error parsing log filter: {}", e.error.message); },
         },
         variant_);
+    std::string shown;
+    shown.reserve(text.size());
+    append_controls_escaped(shown, text, LineFeeds::kept);
+    return shown;
 }
 
 std::string Error::debug() const {

@@ -72,6 +72,7 @@ std::string terminate_text() {
         record.target = record_target;
         record.message = record_message(ostrel::fatal::thread_name(), text.empty() ? no_text : text, file, line, backtrace);
         record.location = ostrel::log::SourceLocation{file, line};
+        record.multiline = true;
         ostrel::log::emit(std::move(record));
     } catch (...) {
         constexpr std::string_view lost = "fatal error; its log record could not be written\n";

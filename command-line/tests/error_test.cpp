@@ -63,6 +63,24 @@ TEST(Error, MessagesAndExitCodes) {
     }
 }
 
+// Messages quote server text and command-line values; what could drive a terminal is escaped as the quoted
+// instance names are, whatever variant carries it. Line feeds stay: some messages have several lines.
+TEST(Error, MessagesEscapeControlCharactersFromOutside) {
+    const std::vector<std::pair<Error, std::string>> cases{
+        {Error::NotFound{"no host x\x1b[2J on alpha"}, "no host x\\u{1b}[2J on alpha"},
+        {Error::UnknownHost{"web\xc2\x9b" "31m"}, "host web\\u{9b}31m is not monitored by any reachable Icinga instance"},
+        {Error::ActionFailed{"500 a\rb\tc\x7f"}, "Icinga reported failures: 500 a\\rb\\tc\\u{7f}"},
+        {Error::Json{"bad \xff byte"}, "JSON error: bad \\x{ff} byte"},
+        {Error::NotFound{"first line\nsecond line"}, "first line\nsecond line"},
+        // Quoted names are escaped once only.
+        {Error::UnknownInstance{"x\x1b", "a\x1b"}, "no Icinga instance matches \"x\\u{1b}\" (known: a\\u{1b})"},
+    };
+    for (const auto& [error, message] : cases) {
+        EXPECT_EQ(error.message(), message);
+        EXPECT_EQ(fmt::format("{}", error), message);
+    }
+}
+
 TEST(Error, DebugFormOfLogFilterParse) {
     const Error error = Error::LogFilterParse{{"invalid filter directive", "ParseError { kind: Level }"}};
     EXPECT_EQ(error.debug(), "LogFilterParse(ParseError { kind: Level })");

@@ -121,7 +121,9 @@ public:
         return std::holds_alternative<V>(variant_);
     }
 
-    /// The message shown to the user: one sentence, no final full stop, no newline.
+    /// The message shown to the user: one sentence, no final full stop, no newline. Control characters of the
+    /// texts it quotes, line feeds apart, are escaped (`append_controls_escaped`), so the message is safe to
+    /// write to a terminal.
     [[nodiscard]] std::string message() const;
 
     /// The debug form: the variant name and, in parentheses, what it holds (e.g. "LogFilterParse(...)").

@@ -1,5 +1,8 @@
-// The line format of the console and the log file.
+// The line format of the console and the log file. Messages and field values carry text from outside, so
+// their control characters are escaped here, where every record is rendered.
 #include "trelm_quorvix/logging/format.hpp"
+
+#include "trelm_quorvix/debug_quote.hpp"
 
 #include <fmt/format.h>
 
@@ -63,7 +66,7 @@ void append_fields(std::string& out, bool colour, const std::vector<ostrel::log:
         out += separator;
         styled(out, colour, italic, f.name);
         styled(out, colour, dim, "=");
-        out += f.value;
+        append_controls_escaped(out, f.value);
         separator = " ";
     }
 }
@@ -98,7 +101,7 @@ void format_line(std::string& out, const ostrel::log::Record& record,
     styled(out, colour, dim, record.target);
     styled(out, colour, dim, ":");
     out += ' ';
-    out += record.message;
+    append_controls_escaped(out, record.message, record.multiline ? LineFeeds::kept : LineFeeds::escaped);
     append_fields(out, colour, record.fields, record.message.empty() ? "" : " ");
     out += '\n';
 }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -112,6 +113,8 @@ bool colour_enabled(const EnvLookup& env) {
     return !value || value->empty();
 }
 
+bool console_colour(const EnvLookup& env, int fd) { return colour_enabled(env) && ::isatty(fd) == 1; }
+
 std::optional<std::filesystem::path> log_file_path(const EnvLookup& env) {
     auto dir = env(log_dir_variable);
     if (!dir) {
@@ -142,13 +145,15 @@ tl::expected<UniqueFd, std::string> open_log_file(const std::filesystem::path& p
 
 tl::expected<Setup, std::string> build(const Filters& filters, const EnvLookup& env, const SetupOptions& options) {
     std::vector<std::unique_ptr<Destination>> destinations;
-    destinations.push_back(std::make_unique<LineDestination>(options.console_fd, filters.console, colour_enabled(env)));
+    destinations.push_back(std::make_unique<LineDestination>(options.console_fd, filters.console,
+                                                             console_colour(env, options.console_fd)));
     if (const auto path = log_file_path(env)) {
         auto fd = open_log_file(*path);
         if (!fd) {
             return tl::unexpected(std::move(fd.error()));
         }
-        destinations.push_back(std::make_unique<LineDestination>(std::move(*fd), filters.file, colour_enabled(env)));
+        // The file is read with grep and pagers, where colour codes are only noise.
+        destinations.push_back(std::make_unique<LineDestination>(std::move(*fd), filters.file, false));
     }
     Setup setup;
     auto journal = JournalDestination::connect(filters.journal, options.journal_socket);

@@ -41,7 +41,7 @@ std::unique_ptr<boost::asio::io_context> build_runtime() {
 boost::asio::awaitable<error::Result<void>> do_stuff(std::vector<std::string> args, logging::EnvLookup env) {
     ostrel::log::Span span(ostrel::log::Level::info, target, "do_stuff");
     auto options = parse_command_line(args, env);
-    OSTREL_LOG(debug, target, {}, "{}", cli::debug_form(options));
+    OSTREL_LOG_LINES(debug, target, {}, "{}", cli::debug_form(options));
     co_return co_await run_command(std::move(options));
 }
 

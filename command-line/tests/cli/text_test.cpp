@@ -30,6 +30,8 @@ TEST(Utf8, ValidityAndLossyForm) {
     EXPECT_EQ(detail::lossy_utf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(detail::display_width("läuft ✓"), 7U);
     EXPECT_EQ(detail::printable("a\x1b[31mb\n\t\x7f\xff"), "a\\u{1b}[31mb\\n\\t\\u{7f}\xEF\xBF\xBD");
+    // C1 controls (here CSI) as well: a UTF-8 terminal acts on them as on ESC [.
+    EXPECT_EQ(detail::printable("a\xc2\x9b" "2Jb"), "a\\u{9b}2Jb");
 }
 
 TEST(Closest, SuggestsOnlyLikelyTypos) {

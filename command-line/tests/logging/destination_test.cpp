@@ -1,5 +1,5 @@
 // The console and file destinations: per-destination filters and span context, whole-line writes, the
-// log file created in a missing directory with mode 0600 and appended to.
+// log file created in a missing directory with mode 0600 and appended to, and where colour codes go.
 #include "trelm_quorvix/logging/destination.hpp"
 #include "trelm_quorvix/logging/setup.hpp"
 
@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <chrono>
 #include <map>
@@ -180,28 +182,80 @@ TEST(LogFile, NameFromItsVariableAndFailuresNamePathAndCause) {
     EXPECT_EQ(is_dir.error(), "failed to open file `" + dir.path().string() + "`: Is a directory");
 }
 
-TEST(LogSetup, ConsoleFileAndColourDecision) {
-    const TempDir dir;
-    Pipe console;
-    auto filters = trelm_quorvix::logging::parse_filters(lookup({{"TRELM_QUORVIX_LOG", "info"}}));
-    ASSERT_TRUE(filters);
-    // NO_COLOR unset: both the console and the file get colour codes.
-    const auto env = lookup({{"TRELM_QUORVIX_LOG_DIR", (dir.path() / "logs").string()}});
-    auto setup = trelm_quorvix::logging::build(*filters, env,
-                                               {console.write.get(), dir.path() / "no-journal.socket"});
-    ASSERT_TRUE(setup) << setup.error();
-    ASSERT_TRUE(setup->journal_error);
-    EXPECT_EQ(*setup->journal_error, "No such file or directory");
-    const Installed installed(*setup->logger);
-    OSTREL_LOG(info, "quorvix", {}, "to the file");
-    OSTREL_LOG(warn, "quorvix", {}, "to both");
+// A pseudo-terminal: what the program writes to `terminal` can be read from `controller`.
+struct Terminal {
+    Terminal() {
+        controller = UniqueFd(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+        EXPECT_TRUE(controller);
+        EXPECT_EQ(::grantpt(controller.get()), 0);
+        EXPECT_EQ(::unlockpt(controller.get()), 0);
+        terminal = UniqueFd(::open(::ptsname(controller.get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        EXPECT_TRUE(terminal);
+    }
+    // What arrived so far; the writes are done before this is called, so the line discipline has it.
+    std::string read() const {
+        pollfd p{controller.get(), POLLIN, 0};
+        if (::poll(&p, 1, 10'000) != 1) {
+            return {};
+        }
+        std::array<char, 4096> buffer{};
+        const ssize_t n = ::read(controller.get(), buffer.data(), buffer.size());
+        return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
+    }
+    UniqueFd controller;
+    UniqueFd terminal;
+};
 
-    const std::string on_console = drain(console.read.get());
-    EXPECT_EQ(on_console.find("to the file"), std::string::npos);
-    EXPECT_NE(on_console.find("\x1b[33m WARN\x1b[0m"), std::string::npos);
-    const std::string in_file = read_file(dir.path() / "logs" / "trelm_quorvix.log");
-    EXPECT_NE(in_file.find("to the file\n"), std::string::npos);
-    EXPECT_NE(in_file.find("\x1b[33m WARN\x1b[0m"), std::string::npos);
+// The console writes colour codes only to a terminal and only while NO_COLOR is unset or empty; the log
+// file never gets them.
+TEST(LogSetup, ColourOnlyOnATerminalConsoleNeverInTheFile) {
+    struct Case {
+        bool terminal;
+        std::optional<std::string> no_color;
+        bool colour;
+    };
+    const std::vector<Case> cases{
+        {true, std::nullopt, true},
+        {true, "", true},
+        {true, "1", false},
+        {false, std::nullopt, false},
+        {false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "terminal " << c.terminal << ", NO_COLOR " << c.no_color.value_or("<unset>"));
+        const TempDir dir;
+        const Terminal terminal;
+        Pipe pipe;
+        auto filters = trelm_quorvix::logging::parse_filters(lookup({{"TRELM_QUORVIX_LOG", "info"}}));
+        ASSERT_TRUE(filters);
+        Env variables{{"TRELM_QUORVIX_LOG_DIR", (dir.path() / "logs").string()}};
+        if (c.no_color) {
+            variables.emplace("NO_COLOR", *c.no_color);
+        }
+        const int console_fd = c.terminal ? terminal.terminal.get() : pipe.write.get();
+        auto setup = trelm_quorvix::logging::build(*filters, lookup(variables),
+                                                   {console_fd, dir.path() / "no-journal.socket"});
+        ASSERT_TRUE(setup) << setup.error();
+        ASSERT_TRUE(setup->journal_error);
+        EXPECT_EQ(*setup->journal_error, "No such file or directory");
+        {
+            const Installed installed(*setup->logger);
+            OSTREL_LOG(info, "quorvix", {}, "to the file");
+            OSTREL_LOG(warn, "quorvix", {}, "to both");
+        }
+
+        const std::string on_console = c.terminal ? terminal.read() : drain(pipe.read.get());
+        EXPECT_EQ(on_console.find("to the file"), std::string::npos) << on_console;
+        EXPECT_NE(on_console.find("to both"), std::string::npos) << on_console;
+        EXPECT_EQ(on_console.find("\x1b[33m WARN\x1b[0m") != std::string::npos, c.colour) << on_console;
+        if (!c.colour) {
+            EXPECT_EQ(on_console.find('\x1b'), std::string::npos) << on_console;
+        }
+        const std::string in_file = read_file(dir.path() / "logs" / "trelm_quorvix.log");
+        EXPECT_NE(in_file.find("  INFO quorvix: to the file\n"), std::string::npos) << in_file;
+        EXPECT_NE(in_file.find("  WARN quorvix: to both\n"), std::string::npos) << in_file;
+        EXPECT_EQ(in_file.find('\x1b'), std::string::npos) << in_file;
+    }
 }
 
 }  // namespace

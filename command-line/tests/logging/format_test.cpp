@@ -37,9 +37,47 @@ TEST(LogFormat, PlainLine) {
 TEST(LogFormat, SpanContextWithFields) {
     const SpanData outer{Level::info, "quorvix", "do_stuff", {}};
     const SpanData inner{Level::debug, "quorvix", "request", {{"instance", "a"}, {"try", "1"}}};
-    const Record r{Level::error, "quorvix", "multi\nline", {}, {}};
+    const Record r{Level::error, "quorvix", "multi\nline", {}, {}, true};
     EXPECT_EQ(line(r, {&outer, &inner}, false),
               "2026-01-02T03:04:05.123456Z ERROR do_stuff:request{instance=a try=1}: quorvix: multi\nline\n");
+}
+
+// Text from outside reaches the message and the field values; its control characters are escaped as the
+// command line's own error texts escape them, so a record can neither drive a terminal nor forge a line.
+TEST(LogFormat, ControlCharactersFromOutsideAreEscaped) {
+    struct Case {
+        std::string message;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {"no host x\x1b[2J on a", "no host x\\u{1b}[2J on a"},
+        // The JSON writer leaves C1 characters (here NEL and CSI) unescaped in strings.
+        {"Value in location path references is: \"\xc2\x85x\xc2\x9b" "2J\"",
+         "Value in location path references is: \"\\u{85}x\\u{9b}2J\""},
+        {"a\rb\tc\x7f\x07", "a\\rb\\tc\\u{7f}\\u{7}"},
+        {"forged\n2026-01-02T03:04:05.123456Z ERROR quorvix: x", "forged\\n2026-01-02T03:04:05.123456Z ERROR quorvix: x"},
+        {"bad \xff byte", "bad \\x{ff} byte"},
+        {"kept: \"quoted\" \\ gr\xc3\xbc\xc3\x9f", "kept: \"quoted\" \\ gr\xc3\xbc\xc3\x9f"},
+    };
+    for (const auto& c : cases) {
+        const Record r{Level::error, "quorvix", c.message, {}, {}};
+        EXPECT_EQ(line(r, {}, false), "2026-01-02T03:04:05.123456Z ERROR quorvix: " + c.shown + "\n") << c.message;
+    }
+
+    const SpanData span{Level::info, "quorvix", "request", {{"host", "h\x1b]0;t\x07"}}};
+    const Record fields{Level::warn, "t", "m", {{"url", "https://x/\xc2\x9b" "31m"}}, {}};
+    EXPECT_EQ(line(fields, {&span}, false),
+              "2026-01-02T03:04:05.123456Z  WARN request{host=h\\u{1b}]0;t\\u{7}}: t: m url=https://x/\\u{9b}31m\n");
+
+    // The program's own multi-line text keeps its line feeds, but nothing else.
+    const Record lines{Level::debug, "quorvix", "Options {\n    host: \"\x1b\",\n}", {}, {}, true};
+    EXPECT_EQ(line(lines, {}, false), "2026-01-02T03:04:05.123456Z DEBUG quorvix: Options {\n    host: \"\\u{1b}\",\n}\n");
+
+    // The colour codes are the formatter's own and stay; the message's escape character does not.
+    const Record coloured{Level::warn, "t", "x\x1b[2J", {}, {}};
+    const std::string shown = line(coloured, {}, true);
+    EXPECT_NE(shown.find("\x1b[33m WARN\x1b[0m"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" x\\u{1b}[2J\n"), std::string::npos) << shown;
 }
 
 TEST(LogFormat, ColourCodes) {

@@ -107,12 +107,17 @@ TEST(ProgramExit, LogFileInMissingDirectoryIsAppendedOnEveryRun) {
     const auto log_dir = dir.path() / "state" / "logs";
     const TempDir empty;
     const Env env{{"TRELM_QUORVIX_LOG_DIR", log_dir.string()}, {"TRELM_QUORVIX_CONFIG_DIR", empty.path().string()}};
-    EXPECT_EQ(quorvix({"problem", "list"}, env).status, 1);
+    const ProcessResult first = quorvix({"problem", "list"}, env);
+    EXPECT_EQ(first.status, 1);
     EXPECT_EQ(quorvix({"host", "list"}, env).status, 1);
+    // NO_COLOR is unset, but standard error is a pipe here: no colour codes on the console.
+    EXPECT_TRUE(contains(first.err, " ERROR quorvix: no Icinga instances configured in")) << first.err;
+    EXPECT_FALSE(contains(first.err, "\x1b")) << first.err;
     const auto path = log_dir / "trelm_quorvix.log";
     const std::string text = read_file(path);
-    // Colour codes in the file too, since NO_COLOR is unset; the default file filter admits debug.
-    EXPECT_TRUE(contains(text, "\x1b[34mDEBUG\x1b[0m")) << text;
+    // The default file filter admits debug; the file never gets colour codes.
+    EXPECT_TRUE(contains(text, " DEBUG do_stuff: quorvix: Options {\n")) << text;
+    EXPECT_FALSE(contains(text, "\x1b")) << text;
     std::size_t runs = 0;
     for (auto pos = text.find("no Icinga instances configured in"); pos != std::string::npos;
          pos = text.find("no Icinga instances configured in", pos + 1)) {

@@ -39,6 +39,10 @@ struct Record {
     std::string message;
     std::vector<Field> fields;
     SourceLocation location;
+    /// The message is the program's own text laid out over several lines (a debug form whose texts are
+    /// quoted, a backtrace): line destinations keep its line feeds. Otherwise they escape line feeds like
+    /// every other control character, so that text from outside cannot start a line of its own.
+    bool multiline = false;
 };
 
 /// An entered span as the destinations see it.
@@ -74,14 +78,32 @@ void set_dispatcher(Dispatcher* dispatcher) noexcept;
 /// Sends a finished record to the dispatcher, if one is installed and admits it.
 void emit(Record record);
 
+namespace detail {
+
+template <class... Args>
+void log_record(bool multiline, Level level, std::string_view target, SourceLocation location,
+                std::vector<Field> fields, fmt::format_string<Args...> format, Args&&... args) {
+    if (!enabled(level, target)) {
+        return;
+    }
+    emit(Record{level, target, fmt::format(format, std::forward<Args>(args)...), std::move(fields), location,
+                multiline});
+}
+
+}  // namespace detail
+
 /// Formats and emits a record with fields; formatting is skipped when nothing would write it.
 template <class... Args>
 void log(Level level, std::string_view target, SourceLocation location, std::vector<Field> fields,
          fmt::format_string<Args...> format, Args&&... args) {
-    if (!enabled(level, target)) {
-        return;
-    }
-    emit(Record{level, target, fmt::format(format, std::forward<Args>(args)...), std::move(fields), location});
+    detail::log_record(false, level, target, location, std::move(fields), format, std::forward<Args>(args)...);
+}
+
+/// `log` for a message that is the program's own multi-line text (`Record::multiline`).
+template <class... Args>
+void log_lines(Level level, std::string_view target, SourceLocation location, std::vector<Field> fields,
+               fmt::format_string<Args...> format, Args&&... args) {
+    detail::log_record(true, level, target, location, std::move(fields), format, std::forward<Args>(args)...);
 }
 
 /// A snapshot of the entered spans of the process, outermost first. Spans are process-wide, not per
@@ -111,3 +133,8 @@ private:
 #define OSTREL_LOG(level, target, fields, ...)                                                          \
     ::ostrel::log::log(::ostrel::log::Level::level, target, ::ostrel::log::SourceLocation{__FILE__, __LINE__}, \
                        fields, __VA_ARGS__)
+
+/// `OSTREL_LOG` for a message that is the program's own multi-line text (`Record::multiline`).
+#define OSTREL_LOG_LINES(level, target, fields, ...)                                                          \
+    ::ostrel::log::log_lines(::ostrel::log::Level::level, target,                                             \
+                             ::ostrel::log::SourceLocation{__FILE__, __LINE__}, fields, __VA_ARGS__)

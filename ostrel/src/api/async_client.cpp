@@ -156,7 +156,7 @@ asio::awaitable<error::Result<std::string>> Icinga2Async::exchange(HttpMethod me
     }
     request = authenticate(std::move(request));
     if (body) {
-        OSTREL_LOG(trace, log_target, {}, "Request body:\n{}", body->debug);
+        OSTREL_LOG_LINES(trace, log_target, {}, "Request body:\n{}", body->debug);
         request.body = std::move(body->json);
     }
     const std::vector<log::Field> fields = exchange_fields(url.buffer(), method);
@@ -182,7 +182,7 @@ asio::awaitable<error::Result<EventLines>> Icinga2Async::event_lines(std::vector
     request.url = std::string(events_url->buffer());
     request = authenticate(std::move(request));
     if (filter) {
-        OSTREL_LOG(trace, log_target, {}, "Request body:\n{}", filter->debug);
+        OSTREL_LOG_LINES(trace, log_target, {}, "Request body:\n{}", filter->debug);
         request.body = std::move(filter->json);
     }
     const std::vector<log::Field> fields = exchange_fields(events_url->buffer(), HttpMethod::Post);

@@ -49,6 +49,9 @@ struct Filters {
 /// True unless NO_COLOR is set to a non-empty value.
 [[nodiscard]] bool colour_enabled(const EnvLookup& env);
 
+/// Whether the console writes colour codes: only to a terminal, and only when `colour_enabled`.
+[[nodiscard]] bool console_colour(const EnvLookup& env, int fd);
+
 /// The log file's path, or nothing when TRELM_QUORVIX_LOG_DIR is not set. Both variables are used
 /// unchanged, also when empty.
 [[nodiscard]] std::optional<std::filesystem::path> log_file_path(const EnvLookup& env);
@@ -73,8 +76,9 @@ struct Setup {
     std::optional<std::string> journal_error;
 };
 
-/// Builds the console destination, the log file destination when TRELM_QUORVIX_LOG_DIR is set, and the
-/// journal destination when the journal is reachable. Fails only when the log file cannot be opened,
+/// Builds the console destination (colours as `console_colour` says), the log file destination when
+/// TRELM_QUORVIX_LOG_DIR is set (never with colours), and the journal destination when the journal is
+/// reachable. Fails only when the log file cannot be opened,
 /// with the message of `open_log_file`.
 [[nodiscard]] tl::expected<Setup, std::string> build(const Filters& filters, const EnvLookup& env,
                                                      const SetupOptions& options = {});

@@ -1,6 +1,8 @@
 // Text helpers of the command-line parser.
 #include "trelm_quorvix/cli/detail/text.hpp"
 
+#include "trelm_quorvix/debug_quote.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -106,28 +108,7 @@ std::string lossy_utf8(std::string_view text) {
     return out;
 }
 
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const char c : lossy_utf8(text)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (b < 0x20 || b == 0x7F) {
-            static constexpr char hex[] = "0123456789abcdef";
-            out += "\\u{";
-            out += hex[b >> 4U];
-            out += hex[b & 0xFU];
-            out += '}';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+std::string printable(std::string_view text) { return escape_controls(lossy_utf8(text)); }
 
 std::size_t display_width(std::string_view text) noexcept {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {

@@ -127,7 +127,7 @@ error::Result<Reply> decode_reply(const D& decoder, const std::string& body) {
         return tl::unexpected(error::Error::JsonError{std::move(failure.error)});
     }
     if (log::enabled(log::Level::trace, log_target)) {
-        OSTREL_LOG(trace, log_target, {}, "Parsed response body:\n{}", decoder.debug(*decoded));
+        OSTREL_LOG_LINES(trace, log_target, {}, "Parsed response body:\n{}", decoder.debug(*decoded));
     }
     return std::move(*decoded);
 }

@@ -98,7 +98,8 @@ private:
             return Item(tl::unexpected(io::Error{io::ErrorKind::Other, std::move(event).error()}));
         }
         if (log::enabled(log::Level::trace, "ostrel::api::async_client")) {
-            OSTREL_LOG(trace, "ostrel::api::async_client", {}, "Icinga2 received event:\n{}", decoder_.debug(*event));
+            OSTREL_LOG_LINES(trace, "ostrel::api::async_client", {}, "Icinga2 received event:\n{}",
+                             decoder_.debug(*event));
         }
         return Item(std::move(*event));
     }

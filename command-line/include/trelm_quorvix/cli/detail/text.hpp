@@ -16,8 +16,8 @@ namespace trelm_quorvix::cli::detail {
 /// `text` with every ill-formed UTF-8 sequence replaced by U+FFFD, for messages.
 [[nodiscard]] std::string lossy_utf8(std::string_view text);
 
-/// `lossy_utf8(text)` with control characters written as escapes (\n, \t, \r, \u{1b}), so that a value
-/// quoted in a message cannot move the cursor or change colours.
+/// `lossy_utf8(text)` with control and invisible formatting characters written as escapes (\n, \t, \r,
+/// \u{1b}, \u{9b}; `escape_controls`), so that a value quoted in a message cannot move the cursor or change colours.
 [[nodiscard]] std::string printable(std::string_view text);
 
 /// Columns `text` takes on a terminal: one per code point.
