@@ -156,14 +156,14 @@ std::string detail_block(const CheckableDetail& detail) {
     const auto line = [&](std::string_view label, std::string_view value) {
         lines.push_back(fmt::format("{:<15}{}", label, value));
     };
-    line("object:", terminal_safe(row.full_name()));
-    line("display name:", terminal_safe(row.display_name));
-    line("instance:", terminal_safe(row.instance));
+    line("object:", row.full_name());
+    line("display name:", row.display_name);
+    line("instance:", row.instance);
     line("state:", fmt::format("{} ({}, attempt {}/{})", row.state, row.hard ? "hard" : "soft", detail.check_attempt,
                                detail.max_check_attempts));
-    line("check:", fmt::format("{} ({})", terminal_safe(row.check_command), row.passive ? "passive" : "active"));
+    line("check:", fmt::format("{} ({})", row.check_command, row.passive ? "passive" : "active"));
     if (detail.command_endpoint) {
-        line("endpoint:", terminal_safe(*detail.command_endpoint));
+        line("endpoint:", *detail.command_endpoint);
     }
     if (detail.check_interval_seconds) {
         line("interval:", fmt::format("{}s", *detail.check_interval_seconds));
@@ -181,29 +181,31 @@ std::string detail_block(const CheckableDetail& detail) {
         line("flapping:", "yes");
     }
     if (detail.notes && !detail.notes->empty()) {
-        line("notes:", terminal_safe(*detail.notes));
+        line("notes:", *detail.notes);
     }
     if (row.url) {
-        line("url:", terminal_safe(*row.url));
+        line("url:", *row.url);
     }
     lines.emplace_back();
     lines.emplace_back("output:");
-    lines.push_back(terminal_safe(detail.full_output));
+    lines.push_back(detail.full_output);
     if (!detail.performance_data.empty()) {
         lines.emplace_back();
         lines.emplace_back("performance data:");
         for (const json::Value& item : detail.performance_data) {
-            lines.push_back("  " + terminal_safe(json::to_text(item)));
+            lines.push_back("  " + json::to_text(item));
         }
     }
     if (!detail.vars.empty()) {
         lines.emplace_back();
         lines.emplace_back("vars:");
         for (const auto& [name, value] : detail.vars) {
-            lines.push_back(fmt::format("  {} = {}", terminal_safe(name), terminal_safe(json::to_text(value))));
+            lines.push_back(fmt::format("  {} = {}", name, json::to_text(value)));
         }
     }
-    return fmt::format("{}", fmt::join(lines, "\n"));
+    // The labels are plain text, so the whole block is made safe at once, and a tab in a value stops where
+    // the terminal's tab stop would be.
+    return terminal_safe_block(fmt::format("{}", fmt::join(lines, "\n")));
 }
 
 error::Result<void> emit_detail(OutputFormat format, const CheckableDetail& detail) {

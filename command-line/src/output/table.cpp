@@ -831,22 +831,50 @@ std::size_t display_width(std::string_view text) noexcept {
     return width;
 }
 
-std::string terminal_safe(std::string_view text) {
+namespace {
+
+// Embedding, override and isolate controls: they reorder the text around them, so one row could be made to
+// read like another.
+bool is_bidi_control(char32_t cp) noexcept { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
+
+// With `tab_column`, tabs are expanded to the next multiple of eight columns, counted from that column at the
+// start of the text and from 0 after each line end; without it a tab becomes one blank.
+std::string safe_text(std::string_view text, std::optional<std::size_t> tab_column) {
     constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
+    constexpr std::size_t tab_stop = 8;
     std::string out;
     out.reserve(text.size());
+    std::size_t column = tab_column.value_or(0);
     for (std::size_t i = 0; i < text.size();) {
         const Decoded d = decode(text, i);
-        const bool control = d.valid && ((d.cp < 0x20 && d.cp != '\n') || (d.cp >= 0x7F && d.cp <= 0x9F));
-        if (!d.valid || control) {
-            out += replacement;
-        } else {
-            out.append(text.substr(i, d.length));
-        }
         i += d.length;
+        if (d.valid && (d.cp == '\n' || d.cp == '\r')) {
+            // CR LF, a lone CR and a lone LF all end a line.
+            if (d.cp == '\r' && i < text.size() && text[i] == '\n') {
+                ++i;
+            }
+            out += '\n';
+            column = 0;
+        } else if (d.valid && d.cp == '\t') {
+            const std::size_t blanks = tab_column ? tab_stop - column % tab_stop : 1;
+            out.append(blanks, ' ');
+            column += blanks;
+        } else if (!d.valid || d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F) || is_bidi_control(d.cp)) {
+            out += replacement;
+            ++column;
+        } else {
+            out.append(text.substr(i - d.length, d.length));
+            column += char_width(d.cp);
+        }
     }
     return out;
 }
+
+}  // namespace
+
+std::string terminal_safe(std::string_view text) { return safe_text(text, std::nullopt); }
+
+std::string terminal_safe_block(std::string_view text, std::size_t column) { return safe_text(text, column); }
 
 Table::Table(std::vector<std::string> header) : header_(std::move(header)) {}
 

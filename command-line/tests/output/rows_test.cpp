@@ -175,19 +175,19 @@ TEST(Emit, TableAndSummaryForAListing) {
     rows[0].acknowledged = true;
     rows[0].in_downtime = true;
     rows[0].passive = true;
-    rows[0].output = "full \x1b[2J";
+    rows[0].output = "full\t\x1b[2J\xe2\x80\xae";
     rows[1].host = "db01";
     rows[1].hard = false;
     rows[2].host = "app01";
     EXPECT_EQ(output::rows_summary(rows), "3 objects on a, b");
     EXPECT_EQ(output::rows_table(rows, std::nullopt),
-              "┌──────────┬───────┬─────────┬───────┬──────────────────────┬───────────┐\n"
-              "│ state    ┆ host  ┆ service ┆ since ┆ flags                ┆ output    │\n"
-              "╞══════════╪═══════╪═════════╪═══════╪══════════════════════╪═══════════╡\n"
-              "│ CRITICAL ┆ web01 ┆ disk    ┆ -     ┆ ack,downtime,passive ┆ full �[2J │\n"
-              "│ CRITICAL ┆ db01  ┆         ┆ -     ┆ soft                 ┆           │\n"
-              "│ CRITICAL ┆ app01 ┆         ┆ -     ┆                      ┆           │\n"
-              "└──────────┴───────┴─────────┴───────┴──────────────────────┴───────────┘");
+              "┌──────────┬───────┬─────────┬───────┬──────────────────────┬────────────┐\n"
+              "│ state    ┆ host  ┆ service ┆ since ┆ flags                ┆ output     │\n"
+              "╞══════════╪═══════╪═════════╪═══════╪══════════════════════╪════════════╡\n"
+              "│ CRITICAL ┆ web01 ┆ disk    ┆ -     ┆ ack,downtime,passive ┆ full �[2J� │\n"
+              "│ CRITICAL ┆ db01  ┆         ┆ -     ┆ soft                 ┆            │\n"
+              "│ CRITICAL ┆ app01 ┆         ┆ -     ┆                      ┆            │\n"
+              "└──────────┴───────┴─────────┴───────┴──────────────────────┴────────────┘");
 }
 
 TEST(Emit, DetailBlockAndJson) {
@@ -206,6 +206,22 @@ TEST(Emit, DetailBlockAndJson) {
               "interval:      3600s");
     EXPECT_NE(block.find("\n\noutput:\nDISK CRITICAL"), std::string::npos) << block;
     EXPECT_NE(block.find("\n\nperformance data:\n  "), std::string::npos) << block;
+
+    // Server text: a Windows agent's line ends and tabs, and a bidirectional override.
+    const std::string r = "\xEF\xBF\xBD";
+    detail.full_output = "OK - one\r\ntwo\tthree";
+    detail.notes = "see\tbelow";
+    detail.row.display_name = "Disk \xe2\x80\xae/ \xe2\x81\xa6x\xe2\x81\xa9";
+    const std::string server_text = output::detail_block(detail);
+    EXPECT_NE(server_text.find("\ndisplay name:  Disk " + r + "/ " + r + "x" + r + "\n"), std::string::npos)
+        << server_text;
+    EXPECT_NE(server_text.find("\nnotes:         see      below\n"), std::string::npos) << server_text;
+    EXPECT_NE(server_text.find("\n\noutput:\nOK - one\ntwo     three\n"), std::string::npos) << server_text;
+    // JSON keeps the text exactly.
+    const std::string exact = json::to_text(detail);
+    EXPECT_NE(exact.find("\"full_output\":\"OK - one\\r\\ntwo\\tthree\""), std::string::npos) << exact;
+    EXPECT_NE(exact.find("\"display_name\":\"Disk \xe2\x80\xae/ \xe2\x81\xa6x\xe2\x81\xa9\""), std::string::npos)
+        << exact;
 
     detail.vars.clear();
     const std::string text = json::to_text(detail);
