@@ -162,6 +162,21 @@ std::string output_part(const json::Value& event) {
     return lookup(event, {"downtime", "comment"}).value_or("");
 }
 
+/// `field == "<name>"`, or for a name with `*` or `?` Icinga's `match("<name>", field)`.
+void append_name_term(std::string& text, std::string_view field, std::string_view name) {
+    if (is_pattern(name)) {
+        text += "match(";
+        json::append_json_string(text, name);
+        text += ", ";
+        text += field;
+        text += ")";
+        return;
+    }
+    text += field;
+    text += " == ";
+    json::append_json_string(text, name);
+}
+
 /// Prints one merged item: an event as its line, an I/O error ends the watch.
 error::Result<void> print_item(output::OutputFormat format, const timespec::TimeZone& zone, const std::string& instance,
                                Item item) {
@@ -213,11 +228,11 @@ std::vector<IcingaEventStreamType> event_kinds(const std::vector<EventTypeArg>& 
 IcingaFilter event_filter(std::string_view host, const std::optional<std::string>& service) {
     // The event stream takes no filter variables, so the values are written as string literals; the JSON
     // escapes keep a quote or a backslash in a name from ending the literal.
-    std::string text = "event.host == ";
-    json::append_json_string(text, host);
+    std::string text;
+    append_name_term(text, "event.host", host);
     if (service) {
-        text += " && event.service == ";
-        json::append_json_string(text, *service);
+        text += " && ";
+        append_name_term(text, "event.service", *service);
     }
     IcingaFilter filter;
     filter.object_type = ostrel::types::enums::object_type::IcingaObjectType::Host;

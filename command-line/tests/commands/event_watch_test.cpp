@@ -69,8 +69,10 @@ TEST(EventWatch, FilterWritesNamesAsStringLiterals) {
         {R"(back\slash)", R"(a"b)", R"(event.host == "back\\slash" && event.service == "a\"b")"},
         {"tab\tline\nbell\x07", std::nullopt, R"(event.host == "tab\tline\nbell\u0007")"},
         {"Kiosk Zürich 🚉", "Anzeige ⚠", "event.host == \"Kiosk Zürich 🚉\" && event.service == \"Anzeige ⚠\""},
-        // A pattern is compared for equality like any other name.
-        {"web*", std::nullopt, R"(event.host == "web*")"},
+        // A name with a wildcard is a pattern of Icinga's match(); the other name is still compared for equality.
+        {"web*", std::nullopt, R"(match("web*", event.host))"},
+        {"web01", "h?tp", R"(event.host == "web01" && match("h?tp", event.service))"},
+        {"*", R"(d"*)", R"(match("*", event.host) && match("d\"*", event.service))"},
         {"", "", R"(event.host == "" && event.service == "")"},
     };
     for (const auto& c : cases) {

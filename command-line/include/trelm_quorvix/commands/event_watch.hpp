@@ -27,7 +27,8 @@ namespace trelm_quorvix::commands {
     const std::vector<cli::EventTypeArg>& types);
 
 /// The host filter of the stream: `event.host == "<host>"`, and `&& event.service == "<service>"` with a
-/// service; each value written as a JSON string literal, no filter variables (the event stream has none).
+/// service; a name with `*` or `?` is compared with `match("<name>", event.host)` instead. Each value is written
+/// as a JSON string literal, no filter variables (the event stream has none).
 [[nodiscard]] ostrel::types::filter::IcingaFilter event_filter(std::string_view host,
                                                                const std::optional<std::string>& service);
 
