@@ -162,8 +162,10 @@ std::string output_part(const json::Value& event) {
     return lookup(event, {"downtime", "comment"}).value_or("");
 }
 
-/// `field == "<name>"`, or for a name with `*` or `?` Icinga's `match("<name>", field)`.
+/// `field != "" && field == "<name>"`, or for a name with `*` or `?` `field != "" && match("<name>", field)`.
 void append_name_term(std::string& text, std::string_view field, std::string_view name) {
+    text += field;
+    text += R"( != "" && )";
     if (is_pattern(name)) {
         text += "match(";
         json::append_json_string(text, name);
@@ -226,13 +228,28 @@ std::vector<IcingaEventStreamType> event_kinds(const std::vector<EventTypeArg>& 
 }
 
 IcingaFilter event_filter(std::string_view host, const std::optional<std::string>& service) {
-    // The event stream takes no filter variables, so the values are written as string literals; the JSON
-    // escapes keep a quote or a backslash in a name from ending the literal.
+    // Most events name their object at the top; downtime and comment events only inside their downtime or
+    // comment. A key missing on the way reads as null, which equals "" and which match("*", ...) accepts, so
+    // every name term first asks for a name that is there and not empty.
+    struct Names {
+        std::string_view host;
+        std::string_view service;
+    };
+    static constexpr Names places[] = {{"event.host", "event.service"},
+                                       {"event.downtime.host_name", "event.downtime.service_name"},
+                                       {"event.comment.host_name", "event.comment.service_name"}};
     std::string text;
-    append_name_term(text, "event.host", host);
-    if (service) {
-        text += " && ";
-        append_name_term(text, "event.service", *service);
+    for (const Names& names : places) {
+        if (!text.empty()) {
+            text += " || ";
+        }
+        text += "(";
+        append_name_term(text, names.host, host);
+        if (service) {
+            text += " && ";
+            append_name_term(text, names.service, *service);
+        }
+        text += ")";
     }
     IcingaFilter filter;
     filter.object_type = ostrel::types::enums::object_type::IcingaObjectType::Host;
