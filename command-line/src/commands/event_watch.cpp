@@ -128,15 +128,22 @@ std::string time_part(const json::Value& event, const timespec::TimeZone& zone) 
     return lookup(event, {"timestamp"}).value_or("");
 }
 
+/// The event's own `key`, else `inner_key` of its downtime, else of its comment (their events name no object at
+/// the top).
+std::optional<std::string> object_name(const json::Value& event, std::string_view key, std::string_view inner_key) {
+    std::optional<std::string> name = lookup(event, {key});
+    if (!name) {
+        name = lookup(event, {"downtime", inner_key});
+    }
+    if (!name) {
+        name = lookup(event, {"comment", inner_key});
+    }
+    return name;
+}
+
 std::string object_part(const json::Value& event) {
-    std::optional<std::string> host = lookup(event, {"host"});
-    if (!host) {
-        host = lookup(event, {"downtime", "host_name"});
-    }
-    std::optional<std::string> service = lookup(event, {"service"});
-    if (!service) {
-        service = lookup(event, {"downtime", "service_name"});
-    }
+    const std::optional<std::string> host = object_name(event, "host", "host_name");
+    const std::optional<std::string> service = object_name(event, "service", "service_name");
     if (service && !service->empty()) {
         return fmt::format("{}!{}", host.value_or(""), *service);
     }
@@ -155,6 +162,11 @@ std::string first_line(std::string text) {
 std::string output_part(const json::Value& event) {
     if (auto output = lookup(event, {"check_result", "output"})) {
         return first_line(std::move(*output));
+    }
+    // A comment event's "comment" is the whole comment object; its text is what the line shows.
+    if (const json::Value* comment = event.find("comment");
+        comment != nullptr && comment->kind() == json::Value::Kind::object) {
+        return lookup(*comment, {"text"}).value_or("");
     }
     if (auto comment = lookup(event, {"comment"})) {
         return std::move(*comment);

@@ -158,8 +158,8 @@ TEST(EventWatch, SummaryOfRecordedEvents) {
         lines.push_back(event_summary("prod", value, cet()));
     }
     ASSERT_EQ(lines.size(), 5U);
-    // A comment event has no host entry of its own; its comment object is shown as JSON.
-    EXPECT_TRUE(lines[0].starts_with(R"(2026-12-21 04:11:24 prod CommentAdded   {"__name":"web02!http!)")) << lines[0];
+    // A comment event has no host entry of its own: object and text come from its comment.
+    EXPECT_EQ(lines[0], "2026-12-21 04:11:24 prod CommentAdded web02!http  known issue");
     EXPECT_EQ(lines[1], "2026-12-21 04:11:24 prod AcknowledgementSet web02!http 2 known issue");
     EXPECT_EQ(lines[2], "2026-12-21 04:11:24 prod DowntimeAdded web02  maintenance");
     EXPECT_EQ(lines[3], "2026-12-21 04:11:26 prod StateChange app01!heartbeat 2 flip 1");
@@ -192,6 +192,13 @@ TEST(EventWatch, SummaryParts) {
             "downtime":{"host_name":"x","service_name":"y","comment":"d"},"comment":"own"})",
          " a  h!s  own"},
         {"downtime that is no object", R"({"downtime":"x"})", " a    "},
+        {"comment without own names", R"({"type":"CommentRemoved",
+            "comment":{"host_name":"db01","service_name":"","text":"call the DBA","author":"me"}})",
+         " a CommentRemoved db01  call the DBA"},
+        {"comment without text", R"({"comment":{"host_name":"db01","service_name":"backup"}})", " a  db01!backup  "},
+        {"own names win over the comment's", R"({"host":"h","comment":{"host_name":"x","text":"t"}})", " a  h  t"},
+        {"a downtime's names before a comment's", R"({"downtime":{"host_name":"d"},"comment":{"host_name":"c"}})",
+         " a  d  "},
         {"service without host", R"({"service":"s"})", " a  !s  "},
         {"non-text kind", R"({"type":7})", " a 7   "},
         {"timestamp text", R"({"timestamp":"yesterday","type":"X"})", "yesterday a X   "},

@@ -39,8 +39,9 @@ namespace trelm_quorvix::commands {
 [[nodiscard]] std::string event_queue_name();
 
 /// The human line of one event (its JSON value): time (local, "%Y-%m-%d %H:%M:%S"), instance, kind, object
-/// ("host" or "host!service"), state and the first line of the output, separated by single blanks; a part that
-/// is missing stays empty.
+/// ("host" or "host!service"; a downtime or comment event's from its downtime or comment), state and output (the
+/// first line of the check output, else the comment: a comment event's text, a downtime's comment), separated by
+/// single blanks; a part that is missing stays empty.
 [[nodiscard]] std::string event_summary(std::string_view instance, const ostrel::json::Value& event,
                                         const timespec::TimeZone& zone);
 
