@@ -118,8 +118,7 @@ boost::asio::awaitable<error::Result<void>> reschedule_host(const Context& conte
         co_return failed;
     }
     if (found->empty()) {
-        error::Result<void> failed =
-            tl::unexpected(error::Error(error::Error::NotFound{fmt::format("no host {} on {}", host, connection->name())}));
+        error::Result<void> failed = tl::unexpected(unknown_object(host, std::nullopt, connection->name()));
         co_return failed;
     }
     if (output::is_passive(found->front().checkable)) {
@@ -242,9 +241,8 @@ boost::asio::awaitable<error::Result<void>> check_submit_result(const Context& c
     // Icinga answers a result for an object it does not have with no status at all (and HTTP 500): the
     // result went nowhere, which must not pass for success.
     if (rows.empty()) {
-        const std::string message = service ? fmt::format("no service {}!{} on {}", host, *service, connection->name())
-                                            : fmt::format("no host {} on {}", host, connection->name());
-        error::Result<void> failed = tl::unexpected(error::Error(error::Error::NotFound{message}));
+        error::Result<void> failed = tl::unexpected(unknown_object(
+            host, service ? std::optional<std::string_view>(*service) : std::nullopt, connection->name()));
         co_return failed;
     }
     co_return finish_actions(context.format(), rows);
