@@ -150,7 +150,7 @@ boost::asio::awaitable<error::Result<MasterCache>> MasterCache::rebuild(std::vec
                                                                         HostLister list_hosts,
                                                                         std::size_t* answered) {
     MasterCache cache;
-    std::size_t asked = 0;
+    std::size_t answers = 0;
     for (const auto& connection : connections) {
         auto names = co_await list_hosts(connection);
         if (!names) {
@@ -158,16 +158,16 @@ boost::asio::awaitable<error::Result<MasterCache>> MasterCache::rebuild(std::vec
             OSTREL_LOG(warn, log_target, {}, "Icinga instance {}: {}", connection.name(), names.error().message());
             continue;
         }
-        ++asked;
+        ++answers;
         for (auto& name : *names) {
             cache.hosts.insert_or_assign(std::move(name), connection.name());
         }
     }
     if (answered != nullptr) {
-        *answered = asked;
+        *answered = answers;
     }
     error::Result<MasterCache> result = std::move(cache);
-    if (asked == 0) {
+    if (answers == 0) {
         // An empty cache saved now would throw away what an earlier rebuild knew.
         result = tl::unexpected(error::Error(error::Error::NotFound{"no Icinga instance could be queried"}));
     }
