@@ -164,6 +164,14 @@ class Ack(unittest.TestCase):
         self.assertTrue(err.endswith("no host nosuch on alpha\n"), err)
         self.assertEqual(self.ok("remove", "--host", "nosuch"), "nothing to do\n")
 
+        # A service the host does not have: Icinga touches nothing (HTTP 500, no statuses), which is an error.
+        for args in (("add", "--comment", COMMENT), ("remove",)):
+            status, out, err = self.quorvix(args[0], "--host", "web01", "--service", "htpp", *args[1:])
+            self.assertEqual((status, out), (1, ""), args)
+            self.assertTrue(err.endswith("\nno service web01!htpp on alpha\n"), err)
+        self.assertEqual(self.server.acknowledgements(), {})
+        self.assertEqual(self.server.comments(), [])
+
         status, out, err = self.quorvix("add", "--host", "web01", "--comment", COMMENT, "--expiry", "someday")
         self.assertEqual((status, out), (1, ""))
         self.assertIn("someday", err)

@@ -46,6 +46,8 @@ object Service "beat" {
   check_command = "passive"
 }
 object Service "self-a" { import "probe-service"; host_name = "probe02" }
+// A passive host, like beat: the "passive" command is only its freshness fallback.
+object Host "probe03" { import "probe-host"; check_command = "passive" }
 """
 
 PROBE01_ACTIVE = ["probe01!self-a", "probe01!self-b", "probe01!self-c"]
@@ -97,6 +99,16 @@ class ActiveReschedule(unittest.TestCase):
             time.sleep(0.2)
         self.assertEqual(moved, set(names))
 
+    def submit_host_result(self, host, output):
+        code, _ = self.icinga.post("v1/actions/process-check-result", {
+            "type": "Host", "filter": f'host.name == "{host}"', "exit_status": 0, "plugin_output": output})
+        self.assertEqual(code, 200)
+
+    def host_output(self, host):
+        _, reply = self.icinga.post("v1/objects/hosts", {"filter": f'host.name == "{host}"',
+                                                         "attrs": ["last_check_result"]}, override_get=True)
+        return reply["results"][0]["attrs"]["last_check_result"]["output"]
+
     def status_lines(self, out):
         return [line for line in out.splitlines() if line]
 
@@ -110,6 +122,38 @@ class ActiveReschedule(unittest.TestCase):
         status, out, err = self.run_quorvix("--host", "nohost01")
         self.assertEqual((status, out), (1, ""), err)
         self.assertTrue(err.endswith("\nno host nohost01 on alpha\n"), err)
+
+    def test_a_host_pattern_reschedules_the_active_hosts_and_skips_the_passive_one(self):
+        # On both instances (one server behind them): probe01 and probe02 are checked again, the passive probe03
+        # keeps the result submitted to it, whatever the order of the hosts in the reply.
+        self.submit_host_result("probe03", "PROBE03 OK - submitted")
+        before = self.last_checks("host")
+        status, out, err = self.run_quorvix("--host", "probe0?", instance=None)
+        self.assertEqual(status, 0, err)
+        lines = self.status_lines(out)
+        self.assertEqual(lines[0], "skipped 2 passive checks: probe03, probe03")
+        self.assertEqual(sorted(lines[1:]), [f"{i}: Successfully rescheduled check for object '{n}'."
+                                             for i in ("alpha", "gamma") for n in ("probe01", "probe02")])
+        self.assertEqual([line.split(":")[0] for line in lines[1:]], ["alpha", "alpha", "gamma", "gamma"])
+        warned = [line for line in err.splitlines() if "skipped passive check" in line]
+        self.assertEqual(len(warned), 2, err)
+        self.assertTrue(all("WARN trelm_quorvix::commands: skipped passive check probe03" in w for w in warned), err)
+        self.assert_rechecked("host", before, ["probe01", "probe02"])
+        self.assertEqual(self.host_output("probe03"), "PROBE03 OK - submitted")
+
+        # Only the passive host matches: nothing is sent.
+        before = self.last_checks("host")
+        status, out, err = self.run_quorvix("--host", "*03")
+        self.assertEqual((status, out), (0, "skipped 1 passive checks: probe03\nnothing to do\n"), err)
+        status, out, err = self.run_quorvix("--host", "*03", output="json")
+        self.assertEqual((status, json.loads(out)), (0, []), err)
+        # No host matches at all.
+        status, out, err = self.run_quorvix("--host", "nohost*")
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertTrue(err.endswith("\nno matching hosts\n"), err)
+        time.sleep(1)
+        self.assertEqual(self.last_checks("host"), before)
+        self.assertEqual(self.host_output("probe03"), "PROBE03 OK - submitted")
 
     def test_all_services_of_a_host_skip_the_passive_one(self):
         before = self.last_checks("service")

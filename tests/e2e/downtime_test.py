@@ -232,6 +232,8 @@ class Downtimes(unittest.TestCase):
             (("--end=-1h",), '"-1h": ' + NOT_AFTER),
             (("--end", "now"), '"now": ' + NOT_AFTER),
             (("--end", " 0s "), '" 0s ": ' + NOT_AFTER),
+            # Whole seconds are sent: the end would be the start.
+            (("--start", "2030-01-01T00:00:00.2Z", "--end", "500ms"), '"500ms": ' + NOT_AFTER),
             (("--start", "tomorrowish", "--end", "whenever"), '"tomorrowish": expected now, a duration'),
             (("--end", "whenever"), '"whenever": expected now, a duration'),
         ]
@@ -241,6 +243,11 @@ class Downtimes(unittest.TestCase):
                                             instance="zulu")
             self.assertEqual((status, out), (1, ""), args)
             self.assertTrue(last_line(err).startswith("invalid time or duration " + message), err)
+        # Against the live server too: it would store a downtime that ends when it starts.
+        status, out, err = self.quorvix("add", "--host", "web01", "--comment", "c", "--start", "2030-01-01T00:00:00.1Z",
+                                        "--end", "2030-01-01T00:00:00.9Z")
+        self.assertEqual((status, out, last_line(err)),
+                         (1, "", 'invalid time or duration "2030-01-01T00:00:00.9Z": ' + NOT_AFTER))
         self.assertEqual(self.server.downtimes(), {})
 
     def test_add_for_unknown_objects_fails(self):

@@ -32,6 +32,8 @@ HEARTBEAT_OK = {"type": "Service", "filter": 'service.name == "heartbeat" && hos
                 "exit_status": 0, "plugin_output": "HEARTBEAT OK - last beat 2 s ago",
                 "performance_data": ["age=2s;60;300;0"]}
 TIME = r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d"
+# The author of the downtimes and comments the watch tests make, so that they can remove exactly those.
+WATCH_AUTHOR = "quorvix-e2e-watch"
 
 
 class Watch:
@@ -132,6 +134,34 @@ class Icinga(Server):
         return self.post("v1/actions/acknowledge-problem", {
             "type": "Service", "filter": f'host.name == "{host}" && service.name == "{service}"',
             "author": "quorvix-e2e", "comment": comment})[0]
+
+    def schedule_downtime(self, host, service, comment):
+        """A fixed downtime from a minute ago for ten minutes, so that it starts at once."""
+        now = int(time.time())
+        kind, name_filter = (("Service", f'host.name == "{host}" && service.name == "{service}"') if service
+                             else ("Host", f'host.name == "{host}"'))
+        code, _ = self.post("v1/actions/schedule-downtime", {
+            "type": kind, "filter": name_filter, "author": WATCH_AUTHOR, "comment": comment,
+            "start_time": now - 60, "end_time": now + 600, "fixed": True})
+        assert code == 200, code
+
+    def add_comment(self, host, service, text):
+        kind, name_filter = (("Service", f'host.name == "{host}" && service.name == "{service}"') if service
+                             else ("Host", f'host.name == "{host}"'))
+        code, _ = self.post("v1/actions/add-comment", {"type": kind, "filter": name_filter, "author": WATCH_AUTHOR,
+                                                       "comment": text})
+        assert code == 200, code
+
+    def remove_own(self):
+        """Removes the downtimes and comments this test made (none left is no error)."""
+        self.post("v1/actions/remove-downtime", {"type": "Downtime", "filter": f'downtime.author == "{WATCH_AUTHOR}"'})
+        self.post("v1/actions/remove-comment", {"type": "Comment", "filter": f'comment.author == "{WATCH_AUTHOR}"'})
+
+    def stored(self, kind):
+        """(host, service) of the downtimes or comments this test made that the server holds."""
+        _, reply = self.post(f"v1/objects/{kind}s", {"filter": f'{kind}.author == "{WATCH_AUTHOR}"'},
+                             override_get=True)
+        return sorted((r["attrs"]["host_name"], r["attrs"]["service_name"]) for r in reply["results"])
 
     def remove_acknowledgement(self, host, service):
         return self.post("v1/actions/remove-acknowledgement", {
@@ -239,8 +269,12 @@ class RealServer(unittest.TestCase):
             self.assertRegex(line, rf"^{TIME} (alpha|beta) (StateChange|AcknowledgementSet|AcknowledgementCleared) ")
 
     def test_comment_kinds(self):
-        # Comment events have no host entry of their own, so a --host filter would match none of them.
-        w = self.watch("--output", "json", "--type", "comment-added", "--type", "comment-removed", instance="alpha")
+        # Comment events name their object only inside the comment: with --host and --service the filter looks
+        # there, and the line shows the comment's object and text.
+        kinds = ("--type", "comment-added", "--type", "comment-removed")
+        every = self.watch("--output", "json", *kinds, instance="alpha")
+        one = self.watch("--host", "web01", "--service", "https-cert", *kinds, instance="alpha")
+        self.addCleanup(self.icinga.remove_own)
         self.addCleanup(self.icinga.remove_acknowledgement, "web01", "https-cert")
         acked = {"now": False}
 
@@ -248,16 +282,92 @@ class RealServer(unittest.TestCase):
             acked["now"] = not acked["now"]
             if acked["now"]:
                 self.icinga.acknowledge("web01", "https-cert", "e2e comment")
+                # Comments of the same host and of another service of it: not the watched service's.
+                self.icinga.add_comment("web01", None, "e2e host comment")
+                self.icinga.add_comment("web01", "http", "e2e other service comment")
             else:
                 self.icinga.remove_acknowledgement("web01", "https-cert")
 
-        seen = until_line(w, toggle, accept=lambda l: json.loads(l)["type"] == "CommentRemoved")
+        seen = until_line(every, toggle, accept=lambda l: json.loads(l)["type"] == "CommentRemoved")
         kinds = [json.loads(l)["type"] for l in seen]
         self.assertTrue(set(kinds) <= {"CommentAdded", "CommentRemoved"}, kinds)
         removed = json.loads(seen[-1])
         self.assertEqual(removed["comment"]["host_name"], "web01")
         self.assertEqual(removed["comment"]["service_name"], "https-cert")
         self.assertEqual(removed["comment"]["text"], "e2e comment")
+
+        added = {"seen": False}
+
+        def removed_after_added(line):
+            added["seen"] = added["seen"] or " CommentAdded " in line
+            return added["seen"] and " CommentRemoved " in line
+
+        lines = until_line(one, toggle, accept=removed_after_added)
+        for line in lines:
+            self.assertRegex(line, rf"^{TIME} alpha Comment(Added|Removed) web01!https-cert  e2e comment$")
+        # The other comments were made and reached the unfiltered watch.
+        self.assertIn(("web01", ""), self.icinga.stored("comment"))
+        self.assertIn(("web01", "http"), self.icinga.stored("comment"))
+        others = collect(every, lambda ls: any('"e2e other service comment"' in l for l in ls))
+        self.assertTrue(all(json.loads(l)["type"].startswith("Comment") for l in others), others)
+
+    def test_downtime_events_of_a_host_and_of_one_service(self):
+        # Without --type half the kinds are downtime events, which name their object only inside the downtime.
+        host = self.watch("--host", "app01", instance="alpha")
+        service = self.watch("--output", "json", "--host", "app01", "--service", "load", instance="alpha")
+        self.addCleanup(self.icinga.remove_own)
+
+        def schedule():
+            # web01's downtime may reach neither watch, app01's host downtime only the host's.
+            self.icinga.schedule_downtime("web01", None, "e2e other host")
+            self.icinga.schedule_downtime("app01", None, "e2e host downtime")
+            self.icinga.schedule_downtime("app01", "load", "e2e service downtime")
+
+        def has(kind, obj):
+            return lambda line: re.match(rf"^{TIME} alpha {kind} {re.escape(obj)} ", line) is not None
+
+        host_lines = until_line(host, schedule, accept=has("DowntimeStarted", "app01!load"))
+        events = [json.loads(l) for l in until_line(service, schedule, accept=lambda l: json.loads(l)["type"]
+                                                    == "DowntimeStarted")]
+        self.assertEqual(set(self.icinga.stored("downtime")), {("web01", ""), ("app01", ""), ("app01", "load")})
+        self.icinga.remove_own()
+        self.assertEqual(self.icinga.stored("downtime"), [])
+        host_lines += collect(host, lambda ls: any(map(has("DowntimeRemoved", "app01"), ls)) and
+                              any(map(has("DowntimeRemoved", "app01!load"), ls)), host_lines)
+        events += [json.loads(l) for l in collect(service, lambda ls: any(json.loads(l)["type"] == "DowntimeRemoved"
+                                                                          for l in ls))]
+
+        downtime_lines = [l for l in host_lines if " Downtime" in l]
+        for kind in ("DowntimeAdded", "DowntimeStarted", "DowntimeRemoved"):
+            self.assertTrue(any(map(has(kind, "app01"), downtime_lines)), (kind, host_lines))
+        for line in downtime_lines:
+            self.assertRegex(line, rf"^{TIME} alpha Downtime(Added|Started|Removed) "
+                                   r"(app01  e2e host downtime|app01!load  e2e service downtime)$")
+        # Late state changes of app01!heartbeat may come too; nothing of web01 does.
+        self.assertFalse([l for l in host_lines if "web01" in l], host_lines)
+        self.assertEqual({e["type"] for e in events}, {"DowntimeAdded", "DowntimeStarted", "DowntimeRemoved"})
+        for event in events:
+            self.assertEqual((event["downtime"]["host_name"], event["downtime"]["service_name"]), ("app01", "load"))
+
+    def test_a_host_pattern_selects_the_matching_hosts_and_services(self):
+        # A pattern watches both instances (one server behind them) and lets only web01's http and https-cert
+        # results through, while db01's and web01's other checks run as well.
+        w = self.watch("--output", "json", "--host", "we?0*", "--service", "http*", "--type", "check-result")
+        wanted = {(i, s) for i in ("alpha", "beta") for s in ("http", "https-cert")}
+        got = set()
+
+        def complete(line):
+            event = json.loads(line)
+            got.add((event["instance"], event.get("service")))
+            return wanted <= got
+
+        seen = until_line(w, lambda: self.icinga.reschedule('host.name == "db01" || host.name == "web01"'),
+                          accept=complete)
+        seen += lines_within(w, 2)
+        for line in seen:
+            event = json.loads(line)
+            self.assertEqual((event["type"], event["host"]), ("CheckResult", "web01"), line)
+            self.assertIn(event.get("service"), ("http", "https-cert"), line)
 
     def test_a_failing_stream_opening_ends_the_watch_before_anything_is_printed(self):
         # alpha opens first; zulu's dead port then fails, so alpha's events are never printed.
@@ -381,8 +491,12 @@ class FakeServers(unittest.TestCase):
         self.assertEqual(request["path"], "/v1/events")
         self.assertEqual(request["query"], [("types", "StateChange"), ("types", "CommentRemoved"),
                                             ("types", "StateChange"), ("queue", f"quorvix-{pid}")])
-        self.assertEqual(json.loads(request["body"]), {
-            "type": "Host", "filter": 'event.host == "we\\"b" && event.service == "s"', "filter_vars": {}})
+        self.assertEqual(json.loads(request["body"]), {"type": "Host", "filter_vars": {}, "filter":
+            '(event.host != "" && event.host == "we\\"b" && event.service != "" && event.service == "s") || '
+            '(event.downtime.host_name != "" && event.downtime.host_name == "we\\"b" && '
+            'event.downtime.service_name != "" && event.downtime.service_name == "s") || '
+            '(event.comment.host_name != "" && event.comment.host_name == "we\\"b" && '
+            'event.comment.service_name != "" && event.comment.service_name == "s")'})
         self.assertEqual(request["headers"]["Authorization"],
                          "Basic " + base64.b64encode(b"watcher:s3cret").decode())
         self.assertNotIn("X-HTTP-Method-Override", request["headers"])
@@ -396,12 +510,15 @@ class FakeServers(unittest.TestCase):
         self.assertEqual([v for k, v in request["query"] if k == "types"], [
             "StateChange", "AcknowledgementSet", "AcknowledgementCleared", "DowntimeAdded", "DowntimeRemoved",
             "DowntimeStarted"])
-        # A host pattern watches every instance but still compares the host name for equality.
+        # A host pattern watches every instance and compares with Icinga's match().
         other = self.fake("two", Script())
         _, status, out, err = self.run_watch("--host", "web*")
         self.assertEqual((status, out), (0, ""), err)
         for s in (server, other):
-            self.assertEqual(json.loads(s.requests[-1]["body"])["filter"], 'event.host == "web*"')
+            self.assertEqual(json.loads(s.requests[-1]["body"])["filter"],
+                             '(event.host != "" && match("web*", event.host)) || '
+                             '(event.downtime.host_name != "" && match("web*", event.downtime.host_name)) || '
+                             '(event.comment.host_name != "" && match("web*", event.comment.host_name))')
 
     def test_streams_are_merged_and_nothing_is_lost_while_the_next_one_opens(self):
         second_open = threading.Event()

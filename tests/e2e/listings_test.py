@@ -9,6 +9,7 @@ QUORVIX_BINARY names the program under test.
 """
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -253,14 +254,57 @@ class SharedServer(QuorvixCase):
         self.assertEqual((status, out), (1, ""))
         self.assertTrue(err.endswith("host ghost is not monitored by any reachable Icinga instance\n"), err)
 
-        # With the dead instance configured the rebuild fails and the cache file stays as it was.
+        # The dead instance is left out of the rebuild with a warning naming it.
+        status, out, err = self.run_quorvix("instance", "refresh-cache", home=home)
+        self.assertEqual((status, out), (0, f"{len(HOSTS)} hosts on 2 instances\n"), err)
+        self.assertIn("WARN trelm_quorvix::config: Icinga instance zulu: Icinga API error: ", err)
+        with open(self.cache_file(home), encoding="utf-8") as f:
+            self.assertEqual(json.load(f), {"hosts": {h: "beta" for h in HOSTS}})
+
+        # When no instance answers (a dead port, a failing password command) the command fails and the cache
+        # file stays as it was.
+        broken = os.path.join(self.tmp, "broken")
+        instance_dir(broken, self.env["ICINGA_E2E_INSTANCES_DIR"], {"e2e-dead": "zulu"})
+        with open(os.path.join(self.env["ICINGA_E2E_INSTANCES_DIR"], "e2e-command.toml"), encoding="utf-8") as f:
+            failing = re.sub(r"(?m)^password_command = .*$", 'password_command = ["false"]', f.read())
+        with open(os.path.join(broken, "omega.toml"), "w", encoding="utf-8") as f:
+            f.write(failing)
         with open(self.cache_file(home), encoding="utf-8") as f:
             before = f.read()
-        status, out, err = self.run_quorvix("instance", "refresh-cache", home=home)
-        self.assertEqual((status, out), (1, ""))
-        self.assertIn("Icinga API error: ", err)
+        for args in (("instance", "refresh-cache"), ("--output", "json", "instance", "refresh-cache"),
+                     ("instance", "master-of", "--host", "web01", "--refresh"),
+                     ("service", "show", "--host", "ghost", "--service", "http")):
+            status, out, err = self.run_quorvix(*args, config=broken, home=home)
+            self.assertEqual((status, out), (1, ""), args)
+            self.assertTrue(err.endswith("\nno Icinga instance could be queried\n"), err)
+            self.assertIn("Icinga instance omega: ", err)
+            self.assertIn("Icinga instance zulu: ", err)
+            with open(self.cache_file(home), encoding="utf-8") as f:
+                self.assertEqual(f.read(), before, args)
+
+    def test_plain_host_lookups_beside_a_dead_instance(self):
+        # No host cache yet: each lookup rebuilds it from the instances that answer, leaving the dead one out.
+        for args in (("service", "show", "--host", "web01", "--service", "http"),
+                     ("--output", "json", "service", "list", "--host", "db01"),
+                     ("downtime", "list", "--host", "web01"),
+                     ("ack", "remove", "--host", "kiosk01"),
+                     ("instance", "master-of", "--host", "app01")):
+            status, out, err = self.run_quorvix(*args)
+            self.assertEqual(status, 0, (args, err))
+            self.assertIn("Icinga instance zulu: Icinga API error: ", err)
+        home = tempfile.mkdtemp(dir=self.tmp)
+        status, out, err = self.run_quorvix("instance", "master-of", "--host", "app01", home=home)
+        self.assertEqual((status, out), (0, "beta\n"), err)
         with open(self.cache_file(home), encoding="utf-8") as f:
-            self.assertEqual(f.read(), before)
+            self.assertEqual(json.load(f), {"hosts": {h: "beta" for h in HOSTS}})
+        status, out, err = self.run_quorvix("instance", "master-of", "--host", "ghost", home=home)
+        self.assertEqual((status, out), (1, ""))
+        self.assertTrue(err.endswith("\nhost ghost is not monitored by any reachable Icinga instance\n"), err)
+        # A host check too: the host is found, and its dummy check is then refused as passive.
+        status, out, err = run_quorvix(self.config, "check", "reschedule", "--host", "web01", home=home)
+        self.assertEqual((status, out), (1, ""))
+        self.assertTrue(err.endswith("\nweb01 is a passive check; rescheduling it would replace its submitted result "
+                                     "with the freshness fallback, so it is not done\n"), err)
 
 
 class GroupServer(QuorvixCase):

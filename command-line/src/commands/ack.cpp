@@ -13,8 +13,6 @@
 #include "trelm_quorvix/filter/icinga_filter.hpp"
 #include "trelm_quorvix/timespec.hpp"
 
-#include <fmt/format.h>
-
 #include <utility>
 #include <vector>
 
@@ -82,8 +80,7 @@ boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckA
             co_return failed;
         }
         if (found->empty()) {
-            error::Result<void> failed = tl::unexpected(
-                error::Error(error::Error::NotFound{fmt::format("no host {} on {}", params.host, connection->name())}));
+            error::Result<void> failed = tl::unexpected(unknown_object(params.host, std::nullopt, connection->name()));
             co_return failed;
         }
         const IcingaHost& host = found->front();
@@ -117,6 +114,12 @@ boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckA
         if (!sent) {
             co_return sent;
         }
+    }
+    // Icinga answers an action whose filter matches nothing with no status at all (and HTTP 500): a service the
+    // host does not have must not pass for nothing to do.
+    if (params.service && rows.empty()) {
+        error::Result<void> failed = tl::unexpected(unknown_object(params.host, *params.service, connection->name()));
+        co_return failed;
     }
     error::Result<void> finished = finish_actions(context.format(), rows);
     co_return finished;
@@ -161,6 +164,10 @@ boost::asio::awaitable<error::Result<void>> ack_remove(const Context& context, s
         if (!sent) {
             co_return sent;
         }
+    }
+    if (service && rows.empty()) {
+        error::Result<void> failed = tl::unexpected(unknown_object(host, *service, connection->name()));
+        co_return failed;
     }
     error::Result<void> finished = finish_actions(context.format(), rows);
     co_return finished;

@@ -6,6 +6,8 @@
 #include "trelm_quorvix/output/emit.hpp"
 #include "trelm_quorvix/timespec.hpp"
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace trelm_quorvix::commands {
@@ -26,6 +28,14 @@ ostrel::types::filter::IcingaFilter object_filter(std::string_view host, std::op
                                      filter::Conditions().name("host.name", host).name("service.name", *service).build());
     }
     return filter::icinga_filter(IcingaObjectType::Host, filter::Conditions().name("host.name", host).build());
+}
+
+error::Error unknown_object(std::string_view host, std::optional<std::string_view> service,
+                            std::string_view instance) {
+    if (service) {
+        return error::Error::NotFound{fmt::format("no service {}!{} on {}", host, *service, instance)};
+    }
+    return error::Error::NotFound{fmt::format("no host {} on {}", host, instance)};
 }
 
 void action_rows(const config::Connection& connection, ActionReply result, std::vector<output::ActionRow>& rows) {

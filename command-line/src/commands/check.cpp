@@ -34,8 +34,78 @@ ostrel::error::Result<RescheduleCheck> reschedule_now(IcingaFilter filter) {
     return RescheduleCheck::builder().next_check(std::nullopt).force(true).filter(std::move(filter)).build();
 }
 
-/// The host check of one host, refused when it is passive.
+/// The matching checks of every connection in turn: the active ones are rescheduled by their full names, the
+/// passive ones skipped (or refused when `single`: the user named one service). `query` is `hosts` or `services`.
+template <class Query>
+boost::asio::awaitable<error::Result<void>> reschedule_matching(const Context& context,
+                                                                std::vector<config::Connection> connections,
+                                                                IcingaFilter filter, bool single, Query query) {
+    const IcingaObjectType type = filter.object_type;
+    std::vector<ActionRow> rows;
+    std::vector<std::string> skipped;
+    bool matched_any = false;
+    for (const config::Connection& connection : connections) {
+        IcingaFilter query_filter = filter;
+        auto found = co_await query(connection, std::move(query_filter));
+        if (!found) {
+            error::Result<void> failed = tl::unexpected(std::move(found.error()));
+            co_return failed;
+        }
+        if (!found->empty()) {
+            matched_any = true;
+        }
+        std::vector<std::string> active;
+        for (const auto& object : *found) {
+            const std::string& full_name = object.checkable.custom_var.config_object.full_name;
+            if (!output::is_passive(object.checkable)) {
+                active.push_back(full_name);
+            } else if (single) {
+                error::Result<void> failed = tl::unexpected(error::Error(error::Error::PassiveCheck{full_name}));
+                co_return failed;
+            } else {
+                skipped.push_back(full_name);
+            }
+        }
+        if (active.empty()) {
+            continue;
+        }
+        ostrel::error::Result<RescheduleCheck> request = reschedule_now(full_names_filter(type, std::move(active)));
+        error::Result<void> sent = co_await send_action(connection, std::move(request), rows);
+        if (!sent) {
+            co_return sent;
+        }
+    }
+    if (!matched_any) {
+        error::Result<void> failed = tl::unexpected(error::Error(
+            error::Error::NotFound{type == IcingaObjectType::Host ? "no matching hosts" : "no matching services"}));
+        co_return failed;
+    }
+    for (const std::string& name : skipped) {
+        OSTREL_LOG(warn, log_target, {}, "skipped passive check {}", name);
+    }
+    if (context.format() == output::OutputFormat::Human && !skipped.empty()) {
+        error::Result<void> written = output::emit_message(context.format(), skipped_line(skipped), nullptr);
+        if (!written) {
+            co_return written;
+        }
+    }
+    co_return finish_actions(context.format(), rows);
+}
+
+/// The host check of one host, refused when it is passive; for a host pattern the active matching hosts of
+/// every instance.
 boost::asio::awaitable<error::Result<void>> reschedule_host(const Context& context, std::string host) {
+    if (is_pattern(host)) {
+        // Each matching host decides for itself: a passive one among them is skipped, not rescheduled.
+        error::Result<std::vector<config::Connection>> connections = co_await context.for_optional_host(host);
+        if (!connections) {
+            error::Result<void> failed = tl::unexpected(std::move(connections.error()));
+            co_return failed;
+        }
+        error::Result<void> done = co_await reschedule_matching(context, std::move(*connections),
+                                                                object_filter(host, std::nullopt), false, hosts);
+        co_return done;
+    }
     error::Result<config::Connection> connection = co_await context.for_host(host);
     if (!connection) {
         error::Result<void> failed = tl::unexpected(std::move(connection.error()));
@@ -48,8 +118,7 @@ boost::asio::awaitable<error::Result<void>> reschedule_host(const Context& conte
         co_return failed;
     }
     if (found->empty()) {
-        error::Result<void> failed =
-            tl::unexpected(error::Error(error::Error::NotFound{fmt::format("no host {} on {}", host, connection->name())}));
+        error::Result<void> failed = tl::unexpected(unknown_object(host, std::nullopt, connection->name()));
         co_return failed;
     }
     if (output::is_passive(found->front().checkable)) {
@@ -65,8 +134,7 @@ boost::asio::awaitable<error::Result<void>> reschedule_host(const Context& conte
     co_return finish_actions(context.format(), rows);
 }
 
-/// The matching services of every connection in turn: the active ones are rescheduled, the passive ones
-/// skipped (or refused when the user named one service).
+/// The matching services of every connection in turn.
 boost::asio::awaitable<error::Result<void>> reschedule_services(const Context& context, Reschedule params) {
     const bool single = names_single_service(params);
     error::Result<std::vector<config::Connection>> connections =
@@ -80,55 +148,9 @@ boost::asio::awaitable<error::Result<void>> reschedule_services(const Context& c
         error::Result<void> failed = tl::unexpected(std::move(connections.error()));
         co_return failed;
     }
-    const IcingaFilter filter = reschedule_services_filter(params);
-    std::vector<ActionRow> rows;
-    std::vector<std::string> skipped;
-    bool matched_any = false;
-    for (const config::Connection& connection : *connections) {
-        IcingaFilter query_filter = filter;
-        auto found = co_await services(connection, std::move(query_filter));
-        if (!found) {
-            error::Result<void> failed = tl::unexpected(std::move(found.error()));
-            co_return failed;
-        }
-        if (!found->empty()) {
-            matched_any = true;
-        }
-        std::vector<std::string> active;
-        for (const auto& service : *found) {
-            const std::string& full_name = service.checkable.custom_var.config_object.full_name;
-            if (!output::is_passive(service.checkable)) {
-                active.push_back(full_name);
-            } else if (single) {
-                error::Result<void> failed = tl::unexpected(error::Error(error::Error::PassiveCheck{full_name}));
-                co_return failed;
-            } else {
-                skipped.push_back(full_name);
-            }
-        }
-        if (active.empty()) {
-            continue;
-        }
-        ostrel::error::Result<RescheduleCheck> request = reschedule_now(full_names_filter(std::move(active)));
-        error::Result<void> sent = co_await send_action(connection, std::move(request), rows);
-        if (!sent) {
-            co_return sent;
-        }
-    }
-    if (!matched_any) {
-        error::Result<void> failed = tl::unexpected(error::Error(error::Error::NotFound{"no matching services"}));
-        co_return failed;
-    }
-    for (const std::string& name : skipped) {
-        OSTREL_LOG(warn, log_target, {}, "skipped passive check {}", name);
-    }
-    if (context.format() == output::OutputFormat::Human && !skipped.empty()) {
-        error::Result<void> written = output::emit_message(context.format(), skipped_line(skipped), nullptr);
-        if (!written) {
-            co_return written;
-        }
-    }
-    co_return finish_actions(context.format(), rows);
+    error::Result<void> done = co_await reschedule_matching(context, std::move(*connections),
+                                                            reschedule_services_filter(params), single, services);
+    co_return done;
 }
 
 /// The context, then the chosen check command.
@@ -172,10 +194,9 @@ IcingaFilter reschedule_services_filter(const Reschedule& params) {
     return filter::icinga_filter(IcingaObjectType::Service, std::move(conditions).build());
 }
 
-IcingaFilter full_names_filter(std::vector<std::string> full_names) {
-    return filter::icinga_filter(
-        IcingaObjectType::Service,
-        filter::Conditions().condition_with("service.__name in {var}", std::move(full_names)).build());
+IcingaFilter full_names_filter(IcingaObjectType type, std::vector<std::string> full_names) {
+    const std::string_view term = type == IcingaObjectType::Host ? "host.__name in {var}" : "service.__name in {var}";
+    return filter::icinga_filter(type, filter::Conditions().condition_with(term, std::move(full_names)).build());
 }
 
 std::string skipped_line(const std::vector<std::string>& skipped) {
@@ -220,9 +241,8 @@ boost::asio::awaitable<error::Result<void>> check_submit_result(const Context& c
     // Icinga answers a result for an object it does not have with no status at all (and HTTP 500): the
     // result went nowhere, which must not pass for success.
     if (rows.empty()) {
-        const std::string message = service ? fmt::format("no service {}!{} on {}", host, *service, connection->name())
-                                            : fmt::format("no host {} on {}", host, connection->name());
-        error::Result<void> failed = tl::unexpected(error::Error(error::Error::NotFound{message}));
+        error::Result<void> failed = tl::unexpected(unknown_object(
+            host, service ? std::optional<std::string_view>(*service) : std::nullopt, connection->name()));
         co_return failed;
     }
     co_return finish_actions(context.format(), rows);

@@ -46,7 +46,9 @@ error::Result<DowntimeWindow> downtime_window(std::string_view start, std::strin
     if (!ends) {
         return tl::unexpected(std::move(ends.error()));
     }
-    if (*ends <= *begins) {
+    // The request carries whole seconds: a window shorter than a second would be stored as one that ends when it
+    // starts (Icinga takes even that).
+    if (ends->seconds <= begins->seconds) {
         return tl::unexpected(timespec::invalid(end, "the downtime must end after it starts"));
     }
     return DowntimeWindow{*begins, *ends};

@@ -128,15 +128,22 @@ std::string time_part(const json::Value& event, const timespec::TimeZone& zone) 
     return lookup(event, {"timestamp"}).value_or("");
 }
 
+/// The event's own `key`, else `inner_key` of its downtime, else of its comment (their events name no object at
+/// the top).
+std::optional<std::string> object_name(const json::Value& event, std::string_view key, std::string_view inner_key) {
+    std::optional<std::string> name = lookup(event, {key});
+    if (!name) {
+        name = lookup(event, {"downtime", inner_key});
+    }
+    if (!name) {
+        name = lookup(event, {"comment", inner_key});
+    }
+    return name;
+}
+
 std::string object_part(const json::Value& event) {
-    std::optional<std::string> host = lookup(event, {"host"});
-    if (!host) {
-        host = lookup(event, {"downtime", "host_name"});
-    }
-    std::optional<std::string> service = lookup(event, {"service"});
-    if (!service) {
-        service = lookup(event, {"downtime", "service_name"});
-    }
+    const std::optional<std::string> host = object_name(event, "host", "host_name");
+    const std::optional<std::string> service = object_name(event, "service", "service_name");
     if (service && !service->empty()) {
         return fmt::format("{}!{}", host.value_or(""), *service);
     }
@@ -156,10 +163,32 @@ std::string output_part(const json::Value& event) {
     if (auto output = lookup(event, {"check_result", "output"})) {
         return first_line(std::move(*output));
     }
+    // A comment event's "comment" is the whole comment object; its text is what the line shows.
+    if (const json::Value* comment = event.find("comment");
+        comment != nullptr && comment->kind() == json::Value::Kind::object) {
+        return lookup(*comment, {"text"}).value_or("");
+    }
     if (auto comment = lookup(event, {"comment"})) {
         return std::move(*comment);
     }
     return lookup(event, {"downtime", "comment"}).value_or("");
+}
+
+/// `field != "" && field == "<name>"`, or for a name with `*` or `?` `field != "" && match("<name>", field)`.
+void append_name_term(std::string& text, std::string_view field, std::string_view name) {
+    text += field;
+    text += R"( != "" && )";
+    if (is_pattern(name)) {
+        text += "match(";
+        json::append_json_string(text, name);
+        text += ", ";
+        text += field;
+        text += ")";
+        return;
+    }
+    text += field;
+    text += " == ";
+    json::append_json_string(text, name);
 }
 
 /// Prints one merged item: an event as its line, an I/O error ends the watch.
@@ -211,13 +240,28 @@ std::vector<IcingaEventStreamType> event_kinds(const std::vector<EventTypeArg>& 
 }
 
 IcingaFilter event_filter(std::string_view host, const std::optional<std::string>& service) {
-    // The event stream takes no filter variables, so the values are written as string literals; the JSON
-    // escapes keep a quote or a backslash in a name from ending the literal.
-    std::string text = "event.host == ";
-    json::append_json_string(text, host);
-    if (service) {
-        text += " && event.service == ";
-        json::append_json_string(text, *service);
+    // Most events name their object at the top; downtime and comment events only inside their downtime or
+    // comment. A key missing on the way reads as null, which equals "" and which match("*", ...) accepts, so
+    // every name term first asks for a name that is there and not empty.
+    struct Names {
+        std::string_view host;
+        std::string_view service;
+    };
+    static constexpr Names places[] = {{"event.host", "event.service"},
+                                       {"event.downtime.host_name", "event.downtime.service_name"},
+                                       {"event.comment.host_name", "event.comment.service_name"}};
+    std::string text;
+    for (const Names& names : places) {
+        if (!text.empty()) {
+            text += " || ";
+        }
+        text += "(";
+        append_name_term(text, names.host, host);
+        if (service) {
+            text += " && ";
+            append_name_term(text, names.service, *service);
+        }
+        text += ")";
     }
     IcingaFilter filter;
     filter.object_type = ostrel::types::enums::object_type::IcingaObjectType::Host;

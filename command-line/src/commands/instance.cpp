@@ -78,8 +78,8 @@ boost::asio::awaitable<error::Result<void>> instance_refresh_cache(const Context
         error::Result<void> failed = tl::unexpected(std::move(connections.error()));
         co_return failed;
     }
-    const std::size_t instances = connections->size();
-    auto cache = co_await config::MasterCache::rebuild(std::move(*connections));
+    std::size_t instances = 0;
+    auto cache = co_await config::MasterCache::rebuild(std::move(*connections), &instances);
     if (!cache) {
         error::Result<void> failed = tl::unexpected(std::move(cache.error()));
         co_return failed;

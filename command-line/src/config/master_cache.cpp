@@ -147,22 +147,36 @@ error::Result<void> MasterCache::save(const Environment& env) const {
 error::Result<void> MasterCache::save() const { return save(process_environment()); }
 
 boost::asio::awaitable<error::Result<MasterCache>> MasterCache::rebuild(std::vector<Connection> connections,
-                                                                        HostLister list_hosts) {
+                                                                        HostLister list_hosts,
+                                                                        std::size_t* answered) {
     MasterCache cache;
+    std::size_t answers = 0;
     for (const auto& connection : connections) {
         auto names = co_await list_hosts(connection);
         if (!names) {
-            co_return tl::unexpected(std::move(names).error());
+            // One instance that is down must not make every host lookup fail: its hosts are just not cached.
+            OSTREL_LOG(warn, log_target, {}, "Icinga instance {}: {}", connection.name(), names.error().message());
+            continue;
         }
+        ++answers;
         for (auto& name : *names) {
             cache.hosts.insert_or_assign(std::move(name), connection.name());
         }
     }
-    co_return cache;
+    if (answered != nullptr) {
+        *answered = answers;
+    }
+    error::Result<MasterCache> result = std::move(cache);
+    if (answers == 0) {
+        // An empty cache saved now would throw away what an earlier rebuild knew.
+        result = tl::unexpected(error::Error(error::Error::NotFound{"no Icinga instance could be queried"}));
+    }
+    co_return result;
 }
 
-boost::asio::awaitable<error::Result<MasterCache>> MasterCache::rebuild(std::vector<Connection> connections) {
-    co_return co_await rebuild(std::move(connections), query_hosts());
+boost::asio::awaitable<error::Result<MasterCache>> MasterCache::rebuild(std::vector<Connection> connections,
+                                                                        std::size_t* answered) {
+    co_return co_await rebuild(std::move(connections), query_hosts(), answered);
 }
 
 boost::asio::awaitable<error::Result<Instance>> master_of(std::vector<Instance> instances, std::string host,

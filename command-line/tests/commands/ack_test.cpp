@@ -113,8 +113,6 @@ private:
     std::map<std::string, std::deque<Response>> replies_;
 };
 
-
-
 const std::string hosts_query = "POST /v1/objects/hosts ";
 const std::string services_query = "POST /v1/objects/services ";
 const std::string ack_action = "POST /v1/actions/acknowledge-problem ";
@@ -258,6 +256,23 @@ TEST(AckAdd, FailuresEndTheCommandWithoutPrinting) {
         ASSERT_FALSE(done.result);
         EXPECT_TRUE(done.result.error().is<Error::Icinga>());
     }
+}
+
+TEST(Ack, AServiceTheInstanceDoesNotHaveIsAnErrorNotNothingToDo) {
+    // What Icinga answers an action whose filter matches no object.
+    Server server({{"/v1/actions/acknowledge-problem", {reply_of(500, std::string(no_results))}},
+                   {"/v1/actions/remove-acknowledgement", {reply_of(500, std::string(no_results))}}});
+    const auto context = server.context();
+    const auto added = run(commands::ack_add(context, add("web01", "nosuch")));
+    ASSERT_FALSE(added.result);
+    EXPECT_TRUE(added.result.error().is<Error::NotFound>());
+    EXPECT_EQ(added.result.error().message(), "no service web01!nosuch on prod");
+    EXPECT_EQ(added.out, "");
+    const auto removed = run(commands::ack_remove(context, "web01", "nosuch"));
+    ASSERT_FALSE(removed.result);
+    EXPECT_EQ(removed.result.error().message(), "no service web01!nosuch on prod");
+    EXPECT_EQ(removed.out, "");
+    EXPECT_EQ(server.requests().size(), 2U);
 }
 
 TEST(AckRemove, HostAndServicesThatAreAcknowledged) {

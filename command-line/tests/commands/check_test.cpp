@@ -74,10 +74,14 @@ TEST(CheckReschedule, ServicesFilterHoldsTheGivenTermsOnly) {
     }
 }
 
-TEST(CheckReschedule, ActiveServicesAreNamedByFullNameInReplyOrder) {
-    EXPECT_EQ(to_body(commands::full_names_filter({"web01!https-cert", "web01!http", "db01!x y"})),
+TEST(CheckReschedule, ActiveChecksAreNamedByFullNameInReplyOrder) {
+    using ostrel::types::enums::object_type::IcingaObjectType;
+    EXPECT_EQ(to_body(commands::full_names_filter(IcingaObjectType::Service,
+                                                  {"web01!https-cert", "web01!http", "db01!x y"})),
               R"({"type":"Service","filter":"service.__name in v0",)"
               R"("filter_vars":{"v0":["web01!https-cert","web01!http","db01!x y"]}})");
+    EXPECT_EQ(to_body(commands::full_names_filter(IcingaObjectType::Host, {"web02", "web01"})),
+              R"({"type":"Host","filter":"host.__name in v0","filter_vars":{"v0":["web02","web01"]}})");
 }
 
 TEST(CheckReschedule, SkippedLineCountsAndListsTheNames) {

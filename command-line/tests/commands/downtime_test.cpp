@@ -190,6 +190,10 @@ TEST(DowntimeWindow, RefusesUnreadableTextsAndEndsNotAfterTheStart) {
         {"now", " 0s\t", R"(invalid time or duration " 0s\t")" + not_after},
         {"now", "2026-10-23T09:30:00Z", R"(invalid time or duration "2026-10-23T09:30:00Z")" + not_after},
         {"+2h", "2026-10-23T10:00:00Z", R"(invalid time or duration "2026-10-23T10:00:00Z")" + not_after},
+        // Whole seconds are sent: an end within the start's second would not end after it.
+        {"now", "500ms", R"(invalid time or duration "500ms")" + not_after},
+        {"2026-10-23T09:30:00Z", "2026-10-23T09:30:00.999999999Z",
+         R"(invalid time or duration "2026-10-23T09:30:00.999999999Z")" + not_after},
         // The start is read first: its error wins even when the end is unreadable as well.
         {"tomorrowish", "whenever", R"(invalid time or duration "tomorrowish")" + generic},
         {"now", "whenever", R"(invalid time or duration "whenever")" + generic},
@@ -201,8 +205,8 @@ TEST(DowntimeWindow, RefusesUnreadableTextsAndEndsNotAfterTheStart) {
         EXPECT_TRUE(window.error().is<trelm_quorvix::error::Error::InvalidTime>());
         EXPECT_EQ(window.error().message(), c.message);
     }
-    // One nanosecond after the start is late enough.
-    const auto tiny = commands::downtime_window("2026-10-23T09:30:00Z", "2026-10-23T09:30:00.000000001Z", now, zone);
+    // The next whole second is late enough, even a nanosecond after the start.
+    const auto tiny = commands::downtime_window("2026-10-23T09:30:00.999999999Z", "2026-10-23T09:30:01Z", now, zone);
     ASSERT_TRUE(tiny) << tiny.error().message();
     // A span that leaves the representable range fails in the addition, with the end text.
     const auto far = commands::downtime_window("9999-12-31 12:00", "1d", now, zone);

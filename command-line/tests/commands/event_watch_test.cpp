@@ -6,6 +6,7 @@
 #include "ostrel/types/event_stream.hpp"
 #include "ostrel/types/filter.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -55,23 +56,31 @@ TEST(EventWatch, KindsDefaultWhenNoneAreGivenAndKeepOrderAndRepeats) {
     EXPECT_EQ(event_kinds({EventTypeArg::CommentRemoved}), std::vector<Kind>{Kind::CommentRemove});
 }
 
-TEST(EventWatch, FilterWritesNamesAsStringLiterals) {
+TEST(EventWatch, FilterSelectsTheObjectAtTheTopOrInTheDowntimeOrComment) {
     struct Case {
         std::string host;
         std::optional<std::string> service;
         std::string expression;
     };
     const std::vector<Case> cases{
-        {"web01", std::nullopt, R"(event.host == "web01")"},
-        {"web01", "http", R"(event.host == "web01" && event.service == "http")"},
-        // A quote or backslash cannot end the literal and add conditions of its own.
-        {R"(x" || event.host != "y)", std::nullopt, R"(event.host == "x\" || event.host != \"y")"},
-        {R"(back\slash)", R"(a"b)", R"(event.host == "back\\slash" && event.service == "a\"b")"},
-        {"tab\tline\nbell\x07", std::nullopt, R"(event.host == "tab\tline\nbell\u0007")"},
-        {"Kiosk Zürich 🚉", "Anzeige ⚠", "event.host == \"Kiosk Zürich 🚉\" && event.service == \"Anzeige ⚠\""},
-        // A pattern is compared for equality like any other name.
-        {"web*", std::nullopt, R"(event.host == "web*")"},
-        {"", "", R"(event.host == "" && event.service == "")"},
+        {"web01", std::nullopt,
+         R"f((event.host != "" && event.host == "web01") || )f"
+         R"f((event.downtime.host_name != "" && event.downtime.host_name == "web01") || )f"
+         R"f((event.comment.host_name != "" && event.comment.host_name == "web01"))f"},
+        {"web01", "http",
+         R"f((event.host != "" && event.host == "web01" && event.service != "" && event.service == "http") || )f"
+         R"f((event.downtime.host_name != "" && event.downtime.host_name == "web01" && )f"
+         R"f(event.downtime.service_name != "" && event.downtime.service_name == "http") || )f"
+         R"f((event.comment.host_name != "" && event.comment.host_name == "web01" && )f"
+         R"f(event.comment.service_name != "" && event.comment.service_name == "http"))f"},
+        // A name with a wildcard is a pattern of Icinga's match(); the other name is still compared for equality.
+        {"web*", "h?tp",
+         R"f((event.host != "" && match("web*", event.host) && )f"
+         R"f(event.service != "" && match("h?tp", event.service)) || )f"
+         R"f((event.downtime.host_name != "" && match("web*", event.downtime.host_name) && )f"
+         R"f(event.downtime.service_name != "" && match("h?tp", event.downtime.service_name)) || )f"
+         R"f((event.comment.host_name != "" && match("web*", event.comment.host_name) && )f"
+         R"f(event.comment.service_name != "" && match("h?tp", event.comment.service_name)))f"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expression);
@@ -80,8 +89,38 @@ TEST(EventWatch, FilterWritesNamesAsStringLiterals) {
         EXPECT_EQ(filter.filter, c.expression);
         EXPECT_TRUE(filter.filter_vars.empty());
     }
+}
+
+TEST(EventWatch, FilterWritesNamesAsStringLiterals) {
+    struct Case {
+        std::string host;
+        std::optional<std::string> service;
+        std::string host_term;
+        std::string service_term;
+    };
+    const std::vector<Case> cases{
+        // A quote or backslash cannot end the literal and add conditions of its own.
+        {R"f(x" || event.host != "y)f", std::nullopt, R"f(event.host == "x\" || event.host != \"y")f", ""},
+        {R"f(back\slash)f", R"f(a"b)f", R"f(event.host == "back\\slash")f", R"f(event.service == "a\"b")f"},
+        {"tab\tline\nbell\x07", std::nullopt, R"f(event.host == "tab\tline\nbell\u0007")f", ""},
+        {"Kiosk Zürich 🚉", "Anzeige ⚠", "event.host == \"Kiosk Zürich 🚉\"", "event.service == \"Anzeige ⚠\""},
+        {"*", R"f(d"*)f", R"f(match("*", event.host))f", R"f(match("d\"*", event.service))f"},
+        // An empty name is there only to be compared: the presence test keeps it from matching a missing one.
+        {"", "", R"f(event.host == "")f", R"f(event.service == "")f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host_term);
+        const std::string first_alternative =
+            c.service ? fmt::format(R"f((event.host != "" && {} && event.service != "" && {}) || )f", c.host_term,
+                                    c.service_term)
+                      : fmt::format(R"f((event.host != "" && {}) || )f", c.host_term);
+        EXPECT_TRUE(event_filter(c.host, c.service).filter.starts_with(first_alternative))
+            << event_filter(c.host, c.service).filter;
+    }
     EXPECT_EQ(ostrel::types::filter::to_body(event_filter("a\"b", std::nullopt)),
-              R"({"type":"Host","filter":"event.host == \"a\\\"b\"","filter_vars":{}})");
+              R"f({"type":"Host","filter":"(event.host != \"\" && event.host == \"a\\\"b\") || )f"
+              R"f((event.downtime.host_name != \"\" && event.downtime.host_name == \"a\\\"b\") || )f"
+              R"f((event.comment.host_name != \"\" && event.comment.host_name == \"a\\\"b\")","filter_vars":{}})f");
 }
 
 TEST(EventWatch, QueueNameCarriesTheProcessId) {
@@ -119,8 +158,8 @@ TEST(EventWatch, SummaryOfRecordedEvents) {
         lines.push_back(event_summary("prod", value, cet()));
     }
     ASSERT_EQ(lines.size(), 5U);
-    // A comment event has no host entry of its own; its comment object is shown as JSON.
-    EXPECT_TRUE(lines[0].starts_with(R"(2026-12-21 04:11:24 prod CommentAdded   {"__name":"web02!http!)")) << lines[0];
+    // A comment event has no host entry of its own: object and text come from its comment.
+    EXPECT_EQ(lines[0], "2026-12-21 04:11:24 prod CommentAdded web02!http  known issue");
     EXPECT_EQ(lines[1], "2026-12-21 04:11:24 prod AcknowledgementSet web02!http 2 known issue");
     EXPECT_EQ(lines[2], "2026-12-21 04:11:24 prod DowntimeAdded web02  maintenance");
     EXPECT_EQ(lines[3], "2026-12-21 04:11:26 prod StateChange app01!heartbeat 2 flip 1");
@@ -153,6 +192,13 @@ TEST(EventWatch, SummaryParts) {
             "downtime":{"host_name":"x","service_name":"y","comment":"d"},"comment":"own"})",
          " a  h!s  own"},
         {"downtime that is no object", R"({"downtime":"x"})", " a    "},
+        {"comment without own names", R"({"type":"CommentRemoved",
+            "comment":{"host_name":"db01","service_name":"","text":"call the DBA","author":"me"}})",
+         " a CommentRemoved db01  call the DBA"},
+        {"comment without text", R"({"comment":{"host_name":"db01","service_name":"backup"}})", " a  db01!backup  "},
+        {"own names win over the comment's", R"({"host":"h","comment":{"host_name":"x","text":"t"}})", " a  h  t"},
+        {"a downtime's names before a comment's", R"({"downtime":{"host_name":"d"},"comment":{"host_name":"c"}})",
+         " a  d  "},
         {"service without host", R"({"service":"s"})", " a  !s  "},
         {"non-text kind", R"({"type":7})", " a 7   "},
         {"timestamp text", R"({"timestamp":"yesterday","type":"X"})", "yesterday a X   "},

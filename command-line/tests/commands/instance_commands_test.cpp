@@ -6,6 +6,7 @@
 
 #include "ostrel/json/json.hpp"
 #include "program/process_support.hpp"
+#include "support/test_server.hpp"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -158,57 +159,107 @@ TEST(InstanceCommands, MasterOfAnswersFromTheOnlyInstanceOrTheCache) {
     EXPECT_EQ(cached.status, 0) << cached.err;
     EXPECT_EQ(cached.out, "b\n");
 
-    // --refresh never reads the cache: the rebuild fails on the first unreachable server, the file stays.
+    // --refresh never reads the cache: the rebuild finds no server answering, the file stays.
     const auto refreshed = two.run({"instance", "master-of", "--host", "web01", "--refresh"});
     EXPECT_EQ(refreshed.status, 1);
     EXPECT_EQ(refreshed.out, "");
-    EXPECT_NE(refreshed.err.find("Icinga API error: "), std::string::npos) << refreshed.err;
+    EXPECT_TRUE(refreshed.err.ends_with("\nno Icinga instance could be queried\n")) << refreshed.err;
     EXPECT_EQ(read_file(two.cache_file), R"({"hosts": {"web01": "b"}})");
 }
 
-TEST(InstanceCommands, MasterOfUnknownHostWhenNoInstanceCanBePrepared) {
-    const Sandbox s;
-    s.add_unpreparable("a");
-    s.add_unpreparable("b");
-    const auto r = s.run({"instance", "master-of", "--host", "web01"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("skipping Icinga instance a: "), std::string::npos) << r.err;
-    EXPECT_TRUE(r.err.ends_with("\nhost web01 is not monitored by any reachable Icinga instance\n")) << r.err;
-    EXPECT_EQ(read_file(s.cache_file), "{\n  \"hosts\": {}\n}");
+/// The failure of a lookup or rebuild with no instance answering.
+constexpr std::string_view none_answered = "\nno Icinga instance could be queried\n";
+
+TEST(InstanceCommands, NoInstanceAnsweringFailsAndKeepsTheCacheFile) {
+    struct Case {
+        std::string_view name;
+        std::vector<std::string_view> unpreparable;
+        std::vector<std::string_view> unreachable;
+    };
+    const std::vector<Case> cases{
+        {"failing password commands", {"a", "b"}, {}},
+        {"dead ports", {}, {"a", "b"}},
+        {"a mix", {"a"}, {"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sandbox s;
+        for (const std::string_view name : c.unpreparable) {
+            s.add_unpreparable(name);
+        }
+        for (const std::string_view name : c.unreachable) {
+            s.add_unreachable(name);
+        }
+        const std::string seeded = R"({"hosts": {"old": "a"}})";
+        write(s.cache_file, seeded);
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"instance", "refresh-cache"},
+                 {"--output", "json", "instance", "refresh-cache"},
+                 {"instance", "master-of", "--host", "web01"},
+                 {"service", "show", "--host", "web01", "--service", "http"}}) {
+            SCOPED_TRACE(args.back());
+            const auto r = s.run(args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(r.err.ends_with(none_answered)) << r.err;
+            // Each instance is named in its warning.
+            EXPECT_NE(r.err.find("Icinga instance a: "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("Icinga instance b: "), std::string::npos) << r.err;
+            EXPECT_EQ(read_file(s.cache_file), seeded);
+        }
+    }
 }
 
-TEST(InstanceCommands, RefreshCacheWithNothingPreparableSavesAnEmptyCache) {
+/// A plain HTTP server that answers every host query with web01 and db01.
+struct AnsweringServer {
+    ostrel::test::TestServer server{[] {
+        ostrel::test::TestServer::Options options;
+        options.tls = false;
+        return options;
+    }()};
+
+    AnsweringServer() {
+        server.handle([](const ostrel::test::ReceivedRequest&) {
+            ostrel::test::Response response;
+            response.body = R"({"results":[{"name":"web01","type":"Host","attrs":{},"meta":{},"joins":{}},)"
+                            R"({"name":"db01","type":"Host","attrs":{},"meta":{},"joins":{}}]})";
+            return response;
+        });
+    }
+
+    [[nodiscard]] std::string toml() const {
+        return "url = '" + server.url("127.0.0.1") + "'\nusername = 'u'\npassword = 'p'\n";
+    }
+};
+
+TEST(InstanceCommands, InstancesThatCannotBeAskedAreLeftOutOfTheCache) {
+    const AnsweringServer answering;
     const Sandbox s;
     s.add_unpreparable("a");
-    s.add_unpreparable("b");
-    write(s.cache_file, R"({"hosts": {"old": "a"}})");
-    const auto human = s.run({"-i", "a", "instance", "refresh-cache"});
+    s.add("b", answering.toml());
+    s.add_unreachable("c");
+    const auto human = s.run({"instance", "refresh-cache"});
     EXPECT_EQ(human.status, 0) << human.err;
-    EXPECT_NE(human.err.find("skipping Icinga instance a: "), std::string::npos) << human.err;
-    EXPECT_NE(human.err.find("skipping Icinga instance b: "), std::string::npos) << human.err;
-    EXPECT_EQ(human.out, "0 hosts on 0 instances\n");
-    EXPECT_EQ(read_file(s.cache_file), "{\n  \"hosts\": {}\n}");
+    EXPECT_EQ(human.out, "2 hosts on 1 instances\n");
+    EXPECT_NE(human.err.find("WARN trelm_quorvix::config: skipping Icinga instance a: "), std::string::npos)
+        << human.err;
+    EXPECT_NE(human.err.find("WARN trelm_quorvix::config: Icinga instance c: Icinga API error: "), std::string::npos)
+        << human.err;
+    EXPECT_EQ(read_file(s.cache_file), "{\n  \"hosts\": {\n    \"db01\": \"b\",\n    \"web01\": \"b\"\n  }\n}");
 
-    const auto json = s.run({"--output", "json", "instance", "refresh-cache"});
-    EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out, "{\n  \"hosts\": 0,\n  \"instances\": 0\n}\n");
-}
-
-TEST(InstanceCommands, RefreshCacheKeepsTheOldFileWhenAQueryFails) {
-    const Sandbox s;
-    s.add_unreachable("a");
-    write(s.cache_file, R"({"hosts": {"old": "a"}})");
-    const auto r = s.run({"instance", "refresh-cache"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.find("hosts on"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("Icinga API error: "), std::string::npos) << r.err;
-    EXPECT_EQ(read_file(s.cache_file), R"({"hosts": {"old": "a"}})");
+    // A lookup rebuilds the same way: the host is found on the instance that answered, an unknown one is unknown.
+    const auto found = s.run({"instance", "master-of", "--host", "db01", "--refresh"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, "b\n");
+    const auto unknown = s.run({"instance", "master-of", "--host", "app01"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.ends_with("\nhost app01 is not monitored by any reachable Icinga instance\n")) << unknown.err;
 }
 
 TEST(InstanceCommands, RefreshCacheWithoutACacheDirectoryFails) {
+    const AnsweringServer answering;
     const Sandbox s;
-    s.add_unpreparable("a");
+    s.add("a", answering.toml());
     const auto r = run_process(QUORVIX_BINARY, {"--config-dir", s.config.string(), "instance", "refresh-cache"},
                                {{"NO_COLOR", "1"}});
     EXPECT_EQ(r.status, 1);

@@ -82,7 +82,7 @@ TEST(MasterCacheE2E, RebuildFromEveryLogin) {
     EXPECT_EQ(all->hosts.at("web01"), connections->back().name());
 }
 
-TEST(MasterCacheE2E, LookupSavesTheCacheAndAnUnreachableInstanceFailsIt) {
+TEST(MasterCacheE2E, LookupSavesTheCacheAndSkipsAnUnreachableInstance) {
     const auto env = server();
     if (!env) {
         GTEST_SKIP() << "ICINGA_E2E_ENV is not set";
@@ -99,13 +99,29 @@ TEST(MasterCacheE2E, LookupSavesTheCacheAndAnUnreachableInstanceFailsIt) {
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error().message(), "host no-such-host is not monitored by any reachable Icinga instance");
 
+    // The dead port is left out; the others still answer.
     auto everything = cfg::load_instances(env->at("ICINGA_E2E_INSTANCES_DIR"));
     ASSERT_TRUE(everything);
-    auto dead = run(cfg::master_of(*everything, "no-such-host", timeouts, true, cache_env, cfg::query_hosts()));
-    ASSERT_FALSE(dead);
-    EXPECT_TRUE(dead.error().message().starts_with("Icinga API error: ")) << dead.error().message();
-    EXPECT_EQ(cfg::MasterCache::load(cache_env).hosts.at("kiosk01"), instances.back().name)
-        << "a failed rebuild leaves the saved cache alone";
+    auto beside_dead = run(cfg::master_of(*everything, "web01", timeouts, true, cache_env, cfg::query_hosts()));
+    ASSERT_TRUE(beside_dead) << beside_dead.error().message();
+    EXPECT_NE(beside_dead->name, "e2e-dead");
+    const cfg::MasterCache saved = cfg::MasterCache::load(cache_env);
+    EXPECT_EQ(saved.hosts.size(), 5U);
+    EXPECT_EQ(saved.hosts.at("web01"), beside_dead->name);
+
+    // Only dead instances: the lookup fails and the saved cache stays.
+    std::vector<cfg::Instance> dead;
+    for (const cfg::Instance& instance : *everything) {
+        if (instance.name == "e2e-dead") {
+            dead.push_back(instance);
+            dead.push_back(cfg::Instance{"e2e-dead-too", instance.file});
+        }
+    }
+    ASSERT_EQ(dead.size(), 2U);
+    auto none = run(cfg::master_of(dead, "web01", timeouts, true, cache_env, cfg::query_hosts()));
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message(), "no Icinga instance could be queried");
+    EXPECT_EQ(cfg::MasterCache::load(cache_env), saved) << "a failed rebuild leaves the saved cache alone";
 }
 
 }  // namespace

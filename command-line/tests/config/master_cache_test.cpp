@@ -222,38 +222,66 @@ TEST(MasterOf, RefreshIgnoresAndRewritesTheCache) {
     EXPECT_EQ(read(cache_file(dir)), "{\n  \"hosts\": {\n    \"web01\": \"b\"\n  }\n}");
 }
 
-TEST(MasterOf, FailingQueryKeepsTheOldCache) {
+TEST(MasterOf, AnInstanceThatCannotBeAskedIsLeftOut) {
     TempDir dir;
     cfg::MasterCache seeded;
-    seeded.hosts = {{"web01", "a"}};
+    seeded.hosts = {{"db01", "b"}};
     ASSERT_TRUE(seeded.save(cache_home(dir)));
-    const std::string before = read(cache_file(dir));
     FakeIcinga icinga;
-    icinga.hosts = {{"a", {"web01"}}};  // b's query fails
-    auto found = run(cfg::master_of({instance("a"), instance("b")}, "web02", timeouts, false, cache_home(dir),
-                                    icinga.lister()));
-    ASSERT_FALSE(found);
-    EXPECT_EQ(found.error().message(), "Icinga API error: HTTP client error: connection refused");
-    EXPECT_EQ(read(cache_file(dir)), before);
+    icinga.hosts = {{"a", {"web01"}}, {"c", {"app01"}}};  // b's query fails
+    LogCapture log;
+    const std::vector<cfg::Instance> instances{instance("a"), instance("b"), instance("c")};
+    auto found = run(cfg::master_of(instances, "app01", timeouts, false, cache_home(dir), icinga.lister()));
+    ASSERT_TRUE(found) << found.error().message();
+    EXPECT_EQ(found->name, "c");
+    EXPECT_EQ(icinga.asked, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(log.warnings(cfg::log_target),
+              std::vector<std::string>{"Icinga instance b: Icinga API error: HTTP client error: connection refused"});
+    // The cache holds what the instances that answered know; b's hosts are looked for again next time.
+    EXPECT_EQ(read(cache_file(dir)), "{\n  \"hosts\": {\n    \"app01\": \"c\",\n    \"web01\": \"a\"\n  }\n}");
+    auto unknown = run(cfg::master_of(instances, "db01", timeouts, false, cache_home(dir), icinga.lister()));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message(), "host db01 is not monitored by any reachable Icinga instance");
 }
 
-TEST(MasterOf, UnpreparedInstancesAreSkippedAndAnEmptyCacheIsSaved) {
-    TempDir dir;
-    cfg::MasterCache seeded;
-    seeded.hosts = {{"web01", "x"}};
-    ASSERT_TRUE(seeded.save(cache_home(dir)));
-    FakeIcinga icinga;
-    LogCapture log;
+TEST(MasterOf, NoInstanceAnsweringFailsAndKeepsTheOldCache) {
     const std::string_view broken = "username = 'u'\npassword_command = []\n";
-    auto found = run(cfg::master_of({instance("a", broken), instance("b", broken)}, "web01", timeouts, false,
-                                    cache_home(dir), icinga.lister()));
-    ASSERT_FALSE(found);
-    EXPECT_TRUE(found.error().is<Error::UnknownHost>());
-    EXPECT_TRUE(icinga.asked.empty());
-    EXPECT_EQ(read(cache_file(dir)), "{\n  \"hosts\": {}\n}");
-    EXPECT_EQ(log.warnings(cfg::log_target),
-              (std::vector<std::string>{"skipping Icinga instance a: instance config error: password_command is empty",
-                                        "skipping Icinga instance b: instance config error: password_command is empty"}));
+    struct Case {
+        std::string_view name;
+        std::vector<cfg::Instance> instances;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases{
+        {"every query fails", {instance("a"), instance("b")},
+         {"Icinga instance a: Icinga API error: HTTP client error: connection refused",
+          "Icinga instance b: Icinga API error: HTTP client error: connection refused"}},
+        {"none can be prepared", {instance("a", broken), instance("b", broken)},
+         {"skipping Icinga instance a: instance config error: password_command is empty",
+          "skipping Icinga instance b: instance config error: password_command is empty"}},
+        {"one of each", {instance("a", broken), instance("b")},
+         {"skipping Icinga instance a: instance config error: password_command is empty",
+          "Icinga instance b: Icinga API error: HTTP client error: connection refused"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        cfg::MasterCache seeded;
+        seeded.hosts = {{"web01", "x"}};
+        ASSERT_TRUE(seeded.save(cache_home(dir)));
+        const std::string before = read(cache_file(dir));
+        FakeIcinga icinga;  // knows no instance: every query fails
+        LogCapture log;
+        for (const bool refresh : {false, true}) {
+            auto found = run(cfg::master_of(c.instances, "web01", timeouts, refresh, cache_home(dir), icinga.lister()));
+            ASSERT_FALSE(found);
+            EXPECT_TRUE(found.error().is<Error::NotFound>());
+            EXPECT_EQ(found.error().message(), "no Icinga instance could be queried");
+            EXPECT_EQ(read(cache_file(dir)), before);
+        }
+        std::vector<std::string> twice = c.warnings;
+        twice.insert(twice.end(), c.warnings.begin(), c.warnings.end());
+        EXPECT_EQ(log.warnings(cfg::log_target), twice);
+    }
 }
 
 TEST(MasterOf, UnsavedCacheIsAWarningOnly) {

@@ -33,11 +33,13 @@ struct AckAdd {
 
 /// Acknowledges the service, or without one the host when it is not up and unacknowledged and every
 /// unacknowledged non-OK service of it, on the host's instance; prints one line per touched object. Fails with
-/// InvalidTime (expiry), NotFound "no host {} on {}" (no service given, unknown host), Icinga, or ActionFailed.
+/// InvalidTime (expiry), NotFound "no host {} on {}" (no service given, unknown host) or "no service {}!{} on {}"
+/// (the action touched no service), Icinga, or ActionFailed.
 [[nodiscard]] boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckAdd params);
 
 /// Removes the acknowledgement of the service, or without one of the host (when it has one) and of every
-/// acknowledged service of it. An unknown host is nothing to do. Fails with Icinga or ActionFailed.
+/// acknowledged service of it. An unknown host is nothing to do. Fails with NotFound "no service {}!{} on {}" (the
+/// action touched no service), Icinga or ActionFailed.
 [[nodiscard]] boost::asio::awaitable<error::Result<void>> ack_remove(const Context& context, std::string host,
                                                                      std::optional<std::string> service);
 

@@ -33,6 +33,11 @@ inline constexpr double action_failure_code = 300.0;
 [[nodiscard]] ostrel::types::filter::IcingaFilter object_filter(std::string_view host,
                                                                 std::optional<std::string_view> service);
 
+/// NotFound "no host {} on {}", or with a service "no service {}!{} on {}" (host, service, instance name): what an
+/// action that touched no object, or a query that found none, ends with.
+[[nodiscard]] error::Error unknown_object(std::string_view host, std::optional<std::string_view> service,
+                                          std::string_view instance);
+
 /// Appends one row per status of `result`, in reply order, tagged with the connection's instance name.
 void action_rows(const config::Connection& connection, ActionReply result, std::vector<output::ActionRow>& rows);
 

@@ -1,6 +1,7 @@
 // `check reschedule` and `check submit-result`, and the `--quiet-fail` wrapper both of them end with.
 #pragma once
 
+#include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/filter.hpp"
 #include "trelm_quorvix/cli/options.hpp"
 #include "trelm_quorvix/commands/context.hpp"
@@ -37,17 +38,20 @@ struct Reschedule {
 /// allowed), and with `non_ok` "service.state != 0".
 [[nodiscard]] ostrel::types::filter::IcingaFilter reschedule_services_filter(const Reschedule& params);
 
-/// The Service filter "service.__name in v0" with the full names as one array variable, in the given order.
-[[nodiscard]] ostrel::types::filter::IcingaFilter full_names_filter(std::vector<std::string> full_names);
+/// The filter "service.__name in v0" (type Service) or "host.__name in v0" (type Host) with the full names as one
+/// array variable, in the given order.
+[[nodiscard]] ostrel::types::filter::IcingaFilter full_names_filter(
+    ostrel::types::enums::object_type::IcingaObjectType type, std::vector<std::string> full_names);
 
 /// The human line about passive services left out: "skipped {} passive checks: {}" (the count, the names
 /// joined with ", ").
 [[nodiscard]] std::string skipped_line(const std::vector<std::string>& skipped);
 
-/// Makes active checks run now: the host check of `params.host` without a service, else the matching active
-/// services of every connection in turn (passive ones are skipped with a warning, or refused with PassiveCheck
-/// when the user named one service). Prints the action rows; fails with NotFound, PassiveCheck, Icinga,
-/// ActionFailed or an output error.
+/// Makes active checks run now: without a service the host check of `params.host` (refused with PassiveCheck
+/// when it is passive) or, for a host pattern, of the matching active hosts of every connection in turn; else the
+/// matching active services of every connection in turn. Passive matches of a pattern are skipped with a warning;
+/// one named service that is passive is refused with PassiveCheck. Prints the action rows; fails with NotFound,
+/// PassiveCheck, Icinga, ActionFailed or an output error.
 [[nodiscard]] boost::asio::awaitable<error::Result<void>> check_reschedule(const Context& context,
                                                                            Reschedule params);
 

@@ -62,7 +62,8 @@ struct DowntimeWindow {
 
 /// Reads `start` as a time expression against `now`, then `end` as a duration counted from the start (in
 /// `zone`, with calendar rules) or else as a time expression against `now`. Fails with InvalidTime, for an
-/// end not after the start with the reason "the downtime must end after it starts".
+/// end whose whole second (what the request carries) is not after the start's with the reason "the downtime
+/// must end after it starts".
 [[nodiscard]] error::Result<DowntimeWindow> downtime_window(std::string_view start, std::string_view end,
                                                             timespec::Instant now, const timespec::TimeZone& zone);
 

@@ -26,8 +26,12 @@ namespace trelm_quorvix::commands {
 [[nodiscard]] std::vector<ostrel::types::enums::event_stream_type::IcingaEventStreamType> event_kinds(
     const std::vector<cli::EventTypeArg>& types);
 
-/// The host filter of the stream: `event.host == "<host>"`, and `&& event.service == "<service>"` with a
-/// service; each value written as a JSON string literal, no filter variables (the event stream has none).
+/// The host filter of the stream. It selects an event whose host (and service, when one is given) is named at
+/// the top ("host", "service") or in its downtime or comment ("host_name", "service_name"), as three
+/// alternatives joined by `||`, e.g. `(event.host != "" && event.host == "<host>") || (event.downtime.host_name
+/// != "" && ...) || (event.comment.host_name != "" && ...)`. A name with `*` or `?` is compared with
+/// `match("<name>", field)`, any other one for equality. Each value is written as a JSON string literal, no filter
+/// variables (the event stream has none).
 [[nodiscard]] ostrel::types::filter::IcingaFilter event_filter(std::string_view host,
                                                                const std::optional<std::string>& service);
 
@@ -35,8 +39,9 @@ namespace trelm_quorvix::commands {
 [[nodiscard]] std::string event_queue_name();
 
 /// The human line of one event (its JSON value): time (local, "%Y-%m-%d %H:%M:%S"), instance, kind, object
-/// ("host" or "host!service"), state and the first line of the output, separated by single blanks; a part that
-/// is missing stays empty.
+/// ("host" or "host!service"; a downtime or comment event's from its downtime or comment), state and output (the
+/// first line of the check output, else the comment: a comment event's text, a downtime's comment), separated by
+/// single blanks; a part that is missing stays empty.
 [[nodiscard]] std::string event_summary(std::string_view instance, const ostrel::json::Value& event,
                                         const timespec::TimeZone& zone);
 

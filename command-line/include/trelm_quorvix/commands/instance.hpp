@@ -24,8 +24,10 @@ namespace trelm_quorvix::commands {
 [[nodiscard]] boost::asio::awaitable<error::Result<void>> instance_master_of(const Context& context, std::string host,
                                                                              bool refresh);
 
-/// Rebuilds the host cache from every instance that can be prepared, saves it and prints
-/// "{} hosts on {} instances" (JSON {"hosts", "instances"}). No preparable instance is no error.
+/// Rebuilds the host cache from every instance that can be prepared and answers (the others are left out with a
+/// warning), saves it and prints "{} hosts on {} instances" (JSON {"hosts", "instances"}), counting the instances
+/// that answered. When none answered it fails with NotFound "no Icinga instance could be queried" and the cache
+/// file is left as it was.
 [[nodiscard]] boost::asio::awaitable<error::Result<void>> instance_refresh_cache(const Context& context);
 
 }  // namespace trelm_quorvix::commands

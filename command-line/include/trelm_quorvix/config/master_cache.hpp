@@ -1,6 +1,7 @@
 // The host cache: which instance monitors which host, kept in "masters.json", and the lookup built on it.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -47,17 +48,22 @@ struct MasterCache {
     [[nodiscard]] error::Result<void> save() const;
 
     /// Asks every connection, one after the other, for its hosts; a host of several instances maps to the later
-    /// one. The first failing query ends it.
+    /// one. An instance whose query fails is left out with the warning "Icinga instance {}: {}"; when none
+    /// answered (or there was none) the result is NotFound "no Icinga instance could be queried". `answered`,
+    /// when given, receives the number of instances that answered.
     [[nodiscard]] static boost::asio::awaitable<error::Result<MasterCache>> rebuild(std::vector<Connection> connections,
-                                                                                  HostLister list_hosts);
-    [[nodiscard]] static boost::asio::awaitable<error::Result<MasterCache>> rebuild(std::vector<Connection> connections);
+                                                                                  HostLister list_hosts,
+                                                                                  std::size_t* answered = nullptr);
+    [[nodiscard]] static boost::asio::awaitable<error::Result<MasterCache>> rebuild(std::vector<Connection> connections,
+                                                                                  std::size_t* answered = nullptr);
 
     friend bool operator==(const MasterCache&, const MasterCache&) = default;
 };
 
 /// A copy of the instance that monitors `host`: the only instance when there is one; else the cached one (unless
-/// `refresh`); else the answer of a rebuild over every instance that can be prepared, which is then saved (a failed
-/// save is a warning). Fails with the rebuild's error or UnknownHost.
+/// `refresh`); else the answer of a rebuild over every instance that can be prepared and answers, which is then
+/// saved (a failed save is a warning). Fails with the rebuild's error (no instance answered; nothing is saved
+/// then) or UnknownHost.
 [[nodiscard]] boost::asio::awaitable<error::Result<Instance>> master_of(std::vector<Instance> instances,
                                                                         std::string host, Timeouts timeout,
                                                                         bool refresh);
