@@ -348,6 +348,26 @@ TEST(Rest, CredentialsInTheUrlStayOutOfLogRecords) {
                                               server.url() + "v1/events?queue=q"}));
 }
 
+TEST(Rest, BodyAnnouncedBeyondTheLimitFailsBeforeItIsRead) {
+    // 5 GB announced, a few bytes sent: nothing is reserved or waited for, and the head had arrived, so this is
+    // a body error without a send error record.
+    TestServer server;
+    server.handle([](const auto&) {
+        Response r = reply(200, R"({"results":[)");
+        r.framing = Response::Framing::CloseDelimited;
+        r.headers.emplace_back("Content-Length", "5000000000");
+        return r;
+    });
+    const Icinga2Async client = client_for(server.url());
+    LogCapture logs;
+    auto result = send(client, Request{});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message(),
+              "HTTP client error: announced reply body of 5000000000 bytes is larger than the limit of 2147483648 "
+              "bytes");
+    EXPECT_TRUE(logs.at_least(Level::warn).empty());
+}
+
 TEST(Rest, ConnectTimeoutBoundsConnecting) {
     // A listener whose accept queue is full drops further connection attempts, so connecting never completes.
     asio::io_context io;
