@@ -549,13 +549,14 @@ public:
         return std::nullopt;
     }
 
-    /// Called by the multi when curl reports the transfer done (the handle is already removed).
     /// Called by the multi when it can no longer run the transfer (the handle is already removed).
-    void abandon(std::string why) {
-        refusal_ = std::move(why);
+    void abandon(CURLMcode why) {
+        refusal_ = Refusal::Abandoned;
+        abandoned_because_ = why;
         finished(CURLE_ABORTED_BY_CALLBACK);
     }
 
+    /// Called by the multi when curl reports the transfer done (the handle is already removed).
     void finished(CURLcode result) {
         attached_ = false;
         done_ = true;
@@ -581,8 +582,24 @@ public:
     [[nodiscard]] std::uint16_t status() const noexcept { return status_; }
     /// Why the transfer failed: the reason our own callbacks refused it, else curl's code and error buffer.
     [[nodiscard]] TransportError error() const {
-        if (refusal_) {
-            return TransportError{static_cast<int>(result_), *refusal_, ""};
+        const std::size_t limit = client_->settings.body_limit;
+        switch (refusal_) {
+            case Refusal::None:
+                break;
+            case Refusal::TooLarge:
+                return TransportError{static_cast<int>(result_),
+                                      fmt::format("reply body larger than the limit of {} bytes", limit), ""};
+            case Refusal::AnnouncedTooLarge:
+                return TransportError{static_cast<int>(result_),
+                                      fmt::format("announced reply body of {} bytes is larger than the limit of {} bytes",
+                                                  announced_.value_or(0), limit),
+                                      ""};
+            case Refusal::OutOfMemory:
+                return TransportError{static_cast<int>(result_), "out of memory while receiving the reply", ""};
+            case Refusal::Abandoned:
+                return TransportError{static_cast<int>(result_),
+                                      fmt::format("the transfer was abandoned: {}", curl_multi_strerror(abandoned_because_)),
+                                      ""};
         }
         return make_error(result_, errbuf_.data());
     }
@@ -609,7 +626,7 @@ private:
     }
 
     // No exception may leave a callback through curl's C frames: a failure in one ends this transfer with
-    // CURLE_WRITE_ERROR, and `refusal_` says why.
+    // CURLE_WRITE_ERROR, and `refusal_` says why (set without allocating: memory may be what ran out).
     static std::size_t write_callback(char* ptr, std::size_t size, std::size_t nmemb, void* userp) noexcept {
         auto* self = static_cast<Transfer*>(userp);
         const std::size_t n = size * nmemb;
@@ -619,7 +636,7 @@ private:
         }
         const std::size_t limit = self->client_->settings.body_limit;
         if (!self->streaming_ && n > limit - self->data_.size()) {
-            self->refusal_ = fmt::format("reply body larger than the limit of {} bytes", limit);
+            self->refusal_ = Refusal::TooLarge;
             return CURL_WRITEFUNC_ERROR;
         }
         try {
@@ -630,7 +647,7 @@ private:
             self->data_.append(ptr, n);
             self->notify();
         } catch (...) {
-            self->refusal_ = "out of memory while receiving the reply body";
+            self->refusal_ = Refusal::OutOfMemory;
             return CURL_WRITEFUNC_ERROR;
         }
         return n;
@@ -647,7 +664,7 @@ private:
                 return 0;
             }
         } catch (...) {
-            self->refusal_ = "out of memory while receiving the reply head";
+            self->refusal_ = Refusal::OutOfMemory;
             return 0;
         }
         return n;
@@ -726,15 +743,14 @@ private:
         }
         const std::size_t limit = client_->settings.body_limit;
         if (*announced_ > limit) {
-            refusal_ = fmt::format("announced reply body of {} bytes is larger than the limit of {} bytes",
-                                   *announced_, limit);
+            refusal_ = Refusal::AnnouncedTooLarge;
             return false;
         }
         if (data_.empty()) {
             try {
                 data_.reserve(*announced_);
             } catch (...) {
-                refusal_ = fmt::format("out of memory for the announced reply body of {} bytes", *announced_);
+                refusal_ = Refusal::OutOfMemory;
                 return false;
             }
         }
@@ -758,7 +774,10 @@ private:
     bool done_ = false;
     bool saw_location_ = false;
     std::optional<std::size_t> announced_;
-    std::optional<std::string> refusal_;
+    /// Why a callback of ours ended the transfer.
+    enum class Refusal { None, TooLarge, AnnouncedTooLarge, OutOfMemory, Abandoned };
+    Refusal refusal_ = Refusal::None;
+    CURLMcode abandoned_because_ = CURLM_OK;
     unsigned current_status_ = 0;
     std::uint16_t status_ = 0;
     CURLcode result_ = CURLE_OK;
@@ -792,7 +811,7 @@ void CurlMulti::action(curl_socket_t s, int flags) {
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &priv);
         curl_multi_remove_handle(multi_, easy);
         if (priv != nullptr) {
-            static_cast<Transfer*>(priv)->abandon(fmt::format("the transfer was abandoned: {}", curl_multi_strerror(mc)));
+            static_cast<Transfer*>(priv)->abandon(mc);
         }
     }
 }
