@@ -311,6 +311,71 @@ TEST(EventStream, LargeBodyArrivesWholeThroughPauses) {
     EXPECT_EQ(bad, 0U);
 }
 
+/// An event line of exactly `length` bytes: {"type":"xxx…"}.
+std::string event_line_of(std::size_t length) {
+    constexpr std::size_t framing = std::string_view(R"({"type":""})").size();
+    return R"({"type":")" + std::string(length - framing, 'x') + "\"}";
+}
+
+/// Each item as `show` gives it, a long one by its size.
+asio::awaitable<std::vector<std::string>> read_sizes(const Icinga2Async& client) {
+    std::vector<std::string> items;
+    std::vector<std::string> types{"CheckResult"};
+    std::string queue("q");
+    ostrel::error::Result<Stream> stream = co_await open(client, std::move(types), std::move(queue), std::nullopt);
+    if (!stream) {
+        co_return items;
+    }
+    for (;;) {
+        auto item = co_await stream->next();
+        if (!item) {
+            break;
+        }
+        std::string shown = show(*item);
+        items.push_back(shown.size() > 100 ? "type of " + std::to_string(shown.size()) + " bytes" : shown);
+    }
+    co_return items;
+}
+
+TEST(EventStream, LineLongerThanTheLimitEndsTheStream) {
+    constexpr std::size_t limit = ostrel::api::async_client::event_line_limit;
+    const std::size_t type_size = limit - std::string_view(R"({"type":""})").size();
+    const std::string too_long = "invalid-data: event line longer than 16777216 bytes";
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> chunks;
+        bool endless;  // the server keeps the reply open after the chunks
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases = {
+        {"a line of the limit is read", {event_line_of(limit) + "\r\n", "{\"type\":\"B\"}\n"}, false,
+         {"type of " + std::to_string(type_size) + " bytes", "B"}},
+        {"one byte more ends the stream", {event_line_of(limit + 1) + "\n{\"type\":\"B\"}\n"}, false, {too_long}},
+        {"so does the last line without its line feed", {event_line_of(limit + 1)}, false, {too_long}},
+        // Nothing of the line's end is waited for: the stream ends once the line is too long.
+        {"an endless line", {std::string(limit / 2, 'x'), std::string(limit / 2 + 2, 'x')}, true, {too_long}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer server;
+        auto feed = std::make_shared<ostrel::test::Feed>();
+        server.handle([&](const auto&) {
+            Response r;
+            r.feed = feed;
+            return r;
+        });
+        for (const std::string& chunk : c.chunks) {
+            feed->push(chunk);
+        }
+        if (!c.endless) {
+            feed->close();
+        }
+        const Icinga2Async client = client_for(server.url());
+        asio::io_context ctx;
+        EXPECT_EQ(ostrel::test::run(ctx, read_sizes(client)), c.items);
+    }
+}
+
 /// A record read by the JSON layer, standing in for the event records.
 struct Kind {
     std::string type;
