@@ -161,6 +161,17 @@ TEST(EventStream, LinesAreSplitAndDecodedOneByOne) {
     EXPECT_EQ(decoded.at(0), "Event { type: \"A\" }");
 }
 
+/// Makes `server` answer every request with a body that the test feeds; gives the feed.
+std::shared_ptr<ostrel::test::Feed> feed_replies(TestServer& server) {
+    auto feed = std::make_shared<ostrel::test::Feed>();
+    server.handle([feed](const auto&) {
+        Response r;
+        r.feed = feed;
+        return r;
+    });
+    return feed;
+}
+
 asio::awaitable<std::vector<std::string>> open_then_read(const Icinga2Async& client,
                                                          std::shared_ptr<ostrel::test::Feed> feed) {
     std::vector<std::string> items;
@@ -194,12 +205,7 @@ asio::awaitable<std::vector<std::string>> open_then_read(const Icinga2Async& cli
 
 TEST(EventStream, OpeningReturnsWhenTheHeadArrived) {
     TestServer server;
-    auto feed = std::make_shared<ostrel::test::Feed>();
-    server.handle([&](const auto&) {
-        Response r;
-        r.feed = feed;
-        return r;
-    });
+    const auto feed = feed_replies(server);
     const Icinga2Async client = client_for(server.url());
     asio::io_context ctx;
     EXPECT_EQ(ostrel::test::run(ctx, open_then_read(client, feed)),
@@ -317,26 +323,6 @@ std::string event_line_of(std::size_t length) {
     return R"({"type":")" + std::string(length - framing, 'x') + "\"}";
 }
 
-/// Each item as `show` gives it, a long one by its size.
-asio::awaitable<std::vector<std::string>> read_sizes(const Icinga2Async& client) {
-    std::vector<std::string> items;
-    std::vector<std::string> types{"CheckResult"};
-    std::string queue("q");
-    ostrel::error::Result<Stream> stream = co_await open(client, std::move(types), std::move(queue), std::nullopt);
-    if (!stream) {
-        co_return items;
-    }
-    for (;;) {
-        auto item = co_await stream->next();
-        if (!item) {
-            break;
-        }
-        std::string shown = show(*item);
-        items.push_back(shown.size() > 100 ? "type of " + std::to_string(shown.size()) + " bytes" : shown);
-    }
-    co_return items;
-}
-
 TEST(EventStream, LineLongerThanTheLimitEndsTheStream) {
     constexpr std::size_t limit = ostrel::api::async_client::event_line_limit;
     const std::size_t type_size = limit - std::string_view(R"({"type":""})").size();
@@ -358,12 +344,7 @@ TEST(EventStream, LineLongerThanTheLimitEndsTheStream) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestServer server;
-        auto feed = std::make_shared<ostrel::test::Feed>();
-        server.handle([&](const auto&) {
-            Response r;
-            r.feed = feed;
-            return r;
-        });
+        const auto feed = feed_replies(server);
         for (const std::string& chunk : c.chunks) {
             feed->push(chunk);
         }
@@ -372,7 +353,13 @@ TEST(EventStream, LineLongerThanTheLimitEndsTheStream) {
         }
         const Icinga2Async client = client_for(server.url());
         asio::io_context ctx;
-        EXPECT_EQ(ostrel::test::run(ctx, read_sizes(client)), c.items);
+        std::vector<std::string> items = ostrel::test::run(ctx, read_all(client, {"CheckResult"}, "q", std::nullopt));
+        for (std::string& item : items) {
+            if (item.size() > 100) {
+                item = "type of " + std::to_string(item.size()) + " bytes";
+            }
+        }
+        EXPECT_EQ(items, c.items);
     }
 }
 
