@@ -23,8 +23,8 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <initializer_list>
+#include <new>
 #include <utility>
 
 namespace trelm_quorvix::commands {
