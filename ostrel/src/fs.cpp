@@ -2,6 +2,7 @@
 #include "ostrel/fs.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,17 +28,20 @@ std::string_view operation_text(Operation op) {
     return "failed file operation";
 }
 
-}  // namespace
+// The reason a FIFO, socket or device is not read as a file; the system has no error number for it.
+class NotRegularCategory final : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "file type"; }
+    [[nodiscard]] std::string message(int /*condition*/) const override { return "not a regular file"; }
+};
 
-std::string FileError::message() const {
-    return fmt::format("{} `{}`: {}", operation_text(operation), path.string(), code.message());
+const std::error_category& not_regular_category() noexcept {
+    static const NotRegularCategory category;
+    return category;
 }
 
-tl::expected<std::string, FileError> read_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return tl::unexpected(FileError{Operation::OpenFile, path, std::error_code(errno, std::generic_category())});
-    }
+/// Reads `fd` to its end and closes it.
+tl::expected<std::string, FileError> read_to_end(int fd, const std::filesystem::path& path) {
     std::string out;
     char buffer[65536];
     for (;;) {
@@ -57,6 +61,42 @@ tl::expected<std::string, FileError> read_file(const std::filesystem::path& path
     }
     ::close(fd);
     return out;
+}
+
+}  // namespace
+
+std::string FileError::message() const {
+    return fmt::format("{} `{}`: {}", operation_text(operation), path.string(), code.message());
+}
+
+tl::expected<std::string, FileError> read_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return tl::unexpected(FileError{Operation::OpenFile, path, std::error_code(errno, std::generic_category())});
+    }
+    return read_to_end(fd, path);
+}
+
+tl::expected<std::string, FileError> read_regular_file(const std::filesystem::path& path) {
+    // Opening a FIFO without O_NONBLOCK waits for a writer; O_NOCTTY keeps a terminal from becoming ours.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return tl::unexpected(FileError{Operation::OpenFile, path, std::error_code(errno, std::generic_category())});
+    }
+    struct stat info {};
+    std::error_code refused;
+    if (::fstat(fd, &info) != 0) {
+        refused = std::error_code(errno, std::generic_category());
+    } else if (S_ISDIR(info.st_mode)) {
+        refused = std::error_code(EISDIR, std::generic_category());
+    } else if (!S_ISREG(info.st_mode)) {
+        refused = std::error_code(1, not_regular_category());
+    }
+    if (refused) {
+        ::close(fd);
+        return tl::unexpected(FileError{Operation::ReadFromFile, path, refused});
+    }
+    return read_to_end(fd, path);
 }
 
 }  // namespace ostrel::fs

@@ -1,6 +1,8 @@
 // Relative resolution of request paths against a base URL, and form encoding of query pairs.
 #include "ostrel/url.hpp"
 
+#include <algorithm>
+
 #include <boost/url/parse.hpp>
 
 namespace ostrel::url {
@@ -48,6 +50,34 @@ void append_query_pair(boost::urls::url& url, std::string_view key, std::string_
     const std::string v = form_encode(value);
     url.encoded_params().append(boost::urls::param_pct_view(boost::urls::pct_string_view(k),
                                                             boost::urls::pct_string_view(v)));
+}
+
+std::string without_userinfo(std::string_view text) {
+    // An authority follows "//" right after the scheme's ":" (or at the start of a network-path reference).
+    std::size_t start = 0;
+    if (!text.starts_with("//")) {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos || colon == 0 || text.substr(colon + 1, 2) != "//") {
+            return std::string(text);
+        }
+        const bool scheme = std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                   c == '-' || c == '.';
+        });
+        if (!scheme) {
+            return std::string(text);
+        }
+        start = colon + 1;
+    }
+    const std::size_t authority = start + 2;
+    const std::size_t end = std::min(text.find_first_of("/?#", authority), text.size());
+    const std::size_t at = text.substr(authority, end - authority).rfind('@');
+    if (at == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string out(text.substr(0, authority));
+    out.append(text.substr(authority + at + 1));
+    return out;
 }
 
 }  // namespace ostrel::url

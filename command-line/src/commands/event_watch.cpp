@@ -22,7 +22,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
+#include <new>
 #include <utility>
 
 namespace trelm_quorvix::commands {
@@ -205,6 +207,21 @@ error::Result<void> print_item(output::OutputFormat format, const timespec::Time
     return output::emit_line(format, event_summary(instance, value, zone), value);
 }
 
+/// A stream that failed with an exception (running out of memory, say) ends the watch with that failure as its
+/// stream error.
+error::Error stream_failure(const std::exception_ptr& failure) {
+    std::string text = "the event stream failed";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        text = "out of memory while reading the event stream";
+    } catch (const std::exception& e) {
+        text = fmt::format("the event stream failed: {}", e.what());
+    } catch (...) {
+    }
+    return error::Error(error::Error::EventStream{error::IoError{{}, std::move(text)}});
+}
+
 }  // namespace
 
 IcingaEventStreamType event_type(EventTypeArg type) noexcept {
@@ -313,7 +330,17 @@ boost::asio::awaitable<error::Result<void>> event_watch(const Context& context, 
 
     const timespec::TimeZone zone = timespec::system_zone();
     for (;;) {
-        std::optional<std::pair<std::size_t, Item>> item = co_await merge.next();
+        std::optional<std::pair<std::size_t, Item>> item;
+        std::exception_ptr failure;
+        try {
+            item = co_await merge.next();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            error::Result<void> failed = tl::unexpected(stream_failure(failure));
+            co_return failed;
+        }
         if (!item) {
             break;
         }

@@ -3,6 +3,7 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include "trelm_quorvix/commands/instance.hpp"
 
+#include "ostrel/url.hpp"
 #include "ostrel/utf8_text.hpp"
 #include "trelm_quorvix/config/connection.hpp"
 #include "trelm_quorvix/config/master_cache.hpp"
@@ -42,9 +43,11 @@ std::string auth_text(const Icinga2InstanceFileAuth& auth) {
 json::Value::Object instance_row(const config::Instance& instance) {
     json::Value::Object row;
     row.emplace("name", instance.name);
-    row.emplace("url", instance.file.url);
-    row.emplace("web_base_url",
-                instance.file.web_base_url ? json::Value(*instance.file.web_base_url) : json::Value(nullptr));
+    // Credentials written into a URL are never shown.
+    row.emplace("url", ostrel::url::without_userinfo(instance.file.url));
+    row.emplace("web_base_url", instance.file.web_base_url
+                                    ? json::Value(ostrel::url::without_userinfo(*instance.file.web_base_url))
+                                    : json::Value(nullptr));
     row.emplace("auth", auth_text(instance.file.auth));
     return row;
 }

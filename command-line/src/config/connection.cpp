@@ -80,6 +80,8 @@ std::optional<std::string> Connection::web_url(std::string_view host, std::optio
     if (service) {
         ostrel::url::append_query_pair(*joined, "service", *service);
     }
+    // Links are printed: credentials in the web interface's URL stay out of them.
+    joined->remove_userinfo();
     return std::string(joined->buffer());
 }
 

@@ -16,8 +16,10 @@
 #include <boost/asio/steady_timer.hpp>
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -25,6 +27,29 @@
 #include <utility>
 
 namespace trelm_quorvix::program {
+namespace {
+
+/// Gives each closed standard descriptor a read-only /dev/null. Otherwise the next descriptor the process opens
+/// (the event loop's own, a log file) takes that number, and results or error messages would be written into
+/// it; this way writing to a closed standard output still fails with an I/O error.
+void fill_closed_standard_descriptors() noexcept {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free number is taken, which is `fd`: the ones below are open by now.
+        int filler = ::open("/dev/null", O_RDONLY);
+        if (filler < 0) {
+            filler = ::open("/", O_RDONLY | O_DIRECTORY);  // no /dev: any descriptor that refuses writing
+        }
+        if (filler >= 0 && filler != fd) {
+            ::dup2(filler, fd);
+            ::close(filler);
+        }
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<boost::asio::io_context> build_runtime() {
     try {
@@ -78,6 +103,7 @@ void exit_now(int status) noexcept {
 }
 
 int run(int argc, char** argv) {
+    fill_closed_standard_descriptors();
     std::signal(SIGPIPE, SIG_IGN);
     ostrel::fatal::set_thread_name("main");
     fatal::install_early_handler();

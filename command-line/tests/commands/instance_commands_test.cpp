@@ -97,6 +97,12 @@ TEST(InstanceRow, AuthShowsWhoButNeverASecret) {
          R"j({"auth":"ops (password command)","name":"n","url":"https://a:5665/","web_base_url":null})j"},
         {"url = 'https://a:5665/'\nclient_certificate = 'certs/me.crt'\nclient_key = 'certs/me.key'\n",
          R"j({"auth":"client certificate certs/me.crt","name":"n","url":"https://a:5665/","web_base_url":null})j"},
+        // Credentials written into the URLs, also into one that does not parse, are left out.
+        {"url = 'https://api:s3cret@a:5665/'\nusername = 'icinga'\npassword = 'p'\n"
+         "web_base_url = 'https://web:s3cret@web/icingaweb2'\n",
+         R"j({"auth":"icinga (password)","name":"n","url":"https://a:5665/","web_base_url":"https://web/icingaweb2"})j"},
+        {"url = 'https://api:s3cret@bad host/'\nusername = 'icinga'\npassword = 'p'\n",
+         R"j({"auth":"icinga (password)","name":"n","url":"https://bad host/","web_base_url":null})j"},
     };
     for (const Case& c : cases) {
         const auto row = commands::instance_row(instance("n", c.toml));

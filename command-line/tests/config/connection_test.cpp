@@ -221,6 +221,10 @@ TEST(WebLinks, BaseUrlAndObjectLinks) {
         {"https://web.example/web?x=1#top", "https://web.example/web/?x=1#top",
          "https://web.example/web/host/show?host=web01+a",
          "https://web.example/web/service/show?host=web01+a&service=disk+%2F"},
+        // Links are printed: credentials in the web interface's URL stay out of them.
+        {"https://user:s3cret@web.example/icingaweb2", "https://user:s3cret@web.example/icingaweb2/",
+         "https://web.example/icingaweb2/host/show?host=web01+a",
+         "https://web.example/icingaweb2/service/show?host=web01+a&service=disk+%2F"},
         {"not a url", std::nullopt, std::nullopt, std::nullopt},
         {"/relative/path", std::nullopt, std::nullopt, std::nullopt},
     };

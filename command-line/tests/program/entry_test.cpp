@@ -55,6 +55,30 @@ TEST(ProgramExit, ClosedStandardOutputIsNoSignal) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST(ProgramExit, ClosedStandardDescriptorsAreNeverWrittenInto) {
+    // A closed standard descriptor would be taken by the next one the program opens (its event loop's, say),
+    // and the results written into that; instead writing fails as on any unwritable standard output.
+    const TempDir config;
+    { std::ofstream(config.path() / "a.toml") << "url = 'https://127.0.0.1:1/'\nusername = 'u'\npassword = 'p'\n"; }
+    const std::string failure = "I/O error: failed to write to stdout: Bad file descriptor";
+    const std::vector<std::vector<int>> cases = {{1}, {0, 1}, {0, 1, 2}};
+    for (const auto& closed : cases) {
+        SCOPED_TRACE(testing::PrintToString(closed));
+        const TempDir logs;
+        const Env env{{"NO_COLOR", "1"},
+                      {"TRELM_QUORVIX_JOURNALD_LOG", "off"},
+                      {"TRELM_QUORVIX_CONFIG_DIR", config.path().string()},
+                      {"TRELM_QUORVIX_LOG_DIR", logs.path().string()}};
+        const auto r = run_process(QUORVIX_BINARY, {"instance", "list"}, env, {}, false, closed);
+        EXPECT_EQ(r.status, 1);
+        if (closed.size() < 3) {
+            EXPECT_TRUE(contains(r.err, failure + "\n")) << r.err;
+        }
+        const std::string log = read_file(logs.path() / "trelm_quorvix.log");
+        EXPECT_TRUE(contains(log, " ERROR quorvix: " + failure + "\n")) << log;
+    }
+}
+
 TEST(ProgramExit, MalformedLogFilterEndsStartUpBeforeTheCommandLine) {
     struct Case {
         Env env;

@@ -18,10 +18,12 @@ struct ProcessResult {
 
 /// Runs `program` with `args` (not counting the program itself) and exactly the environment `env`,
 /// standard input from the null device, in the working directory `cwd` when it is not empty. With
-/// `stdout_closed` its standard output is a pipe whose reader has already gone away.
+/// `stdout_closed` its standard output is a pipe whose reader has already gone away; the descriptors in
+/// `closed` (of 0, 1 and 2) are not open at all when it starts.
 [[nodiscard]] ProcessResult run_process(const std::filesystem::path& program, const std::vector<std::string>& args,
                                         const std::map<std::string, std::string>& env,
-                                        const std::filesystem::path& cwd = {}, bool stdout_closed = false);
+                                        const std::filesystem::path& cwd = {}, bool stdout_closed = false,
+                                        const std::vector<int>& closed = {});
 
 /// A fresh directory under the system's temporary directory, removed with its contents on destruction.
 class TempDir {

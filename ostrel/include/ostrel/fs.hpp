@@ -27,6 +27,11 @@ struct FileError {
 /// Reads the whole file as bytes; fails with OpenFile or ReadFromFile.
 [[nodiscard]] tl::expected<std::string, FileError> read_file(const std::filesystem::path& path);
 
+/// Reads the whole file as bytes when it is a regular file (symbolic links followed). It is opened without
+/// blocking, so a FIFO or a device fails at once with ReadFromFile ("not a regular file", a directory "Is a
+/// directory") instead of waiting for a writer; other failures as `read_file`.
+[[nodiscard]] tl::expected<std::string, FileError> read_regular_file(const std::filesystem::path& path);
+
 }  // namespace ostrel::fs
 
 template <>

@@ -21,4 +21,9 @@ namespace ostrel::url {
 /// Appends one form-encoded query pair.
 void append_query_pair(boost::urls::url& url, std::string_view key, std::string_view value);
 
+/// The URL text for logs and messages: the user information of its authority ("user:secret@" in
+/// "https://user:secret@host/") removed, everything else unchanged. Works on the text alone, so a URL that does
+/// not parse loses its credentials too; a text without an authority is returned as it is.
+[[nodiscard]] std::string without_userinfo(std::string_view text);
+
 }  // namespace ostrel::url

@@ -42,8 +42,9 @@ std::string base64(std::string_view in) {
     return out;
 }
 
+/// The `url` and `method` fields of the exchange's records; credentials written into the URL stay out of logs.
 std::vector<log::Field> exchange_fields(std::string_view url, HttpMethod method) {
-    return {{"url", std::string(url)}, {"method", std::string(types::rest::to_string(method))}};
+    return {{"url", url::without_userinfo(url)}, {"method", std::string(types::rest::to_string(method))}};
 }
 
 void log_status(std::uint16_t status, const std::vector<log::Field>& fields) {

@@ -1,12 +1,22 @@
 // Splitting a streamed reply body into lines as the bytes arrive.
 #include "ostrel/api/event_lines.hpp"
 
+#include <fmt/format.h>
+
 #include "ostrel/utf8.hpp"
 
 namespace ostrel::api::async_client {
 namespace asio = boost::asio;
 
 EventLines::EventLines(detail::ReplyStream reply) : reply_(std::move(reply)) {}
+
+namespace {
+
+io::Error line_too_long() {
+    return io::Error{io::ErrorKind::InvalidData, fmt::format("event line longer than {} bytes", event_line_limit)};
+}
+
+}  // namespace
 
 std::optional<EventLines::Item> EventLines::take_line() {
     std::string line;
@@ -15,9 +25,15 @@ std::optional<EventLines::Item> EventLines::take_line() {
         if (end > 0 && buffer_[end - 1] == '\r') {
             --end;
         }
+        if (end > event_line_limit) {
+            return refuse_line();
+        }
         line.assign(buffer_, 0, end);
         buffer_.erase(0, lf + 1);
         scanned_ = 0;
+    } else if (buffer_.size() > event_line_limit + (buffer_.ends_with('\r') ? 1 : 0)) {
+        // Too long already, wherever it ends: the rest of it is not waited for.
+        return refuse_line();
     } else if (ended_ && !buffer_.empty()) {
         line.swap(buffer_);
         scanned_ = 0;
@@ -29,6 +45,16 @@ std::optional<EventLines::Item> EventLines::take_line() {
         return Item(tl::unexpected(io::Error{io::ErrorKind::InvalidData, "stream did not contain valid UTF-8"}));
     }
     return Item(std::move(line));
+}
+
+std::optional<EventLines::Item> EventLines::refuse_line() {
+    // The stream ends here: what follows the line cannot be told apart from more of it.
+    ended_ = true;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    scanned_ = 0;
+    reply_ = detail::ReplyStream(nullptr);
+    return Item(tl::unexpected(line_too_long()));
 }
 
 std::optional<EventLines::Item> EventLines::absorb(tl::expected<std::optional<std::string>, detail::TransportError> chunk) {

@@ -309,6 +309,65 @@ TEST(Rest, UnreachableServerIsASendError) {
     EXPECT_EQ(LogCapture::field(errors[0], "method"), "GET");
 }
 
+asio::awaitable<bool> open_events(const Icinga2Async& client) {
+    std::vector<std::string> types;
+    std::string queue("q");
+    ostrel::error::Result<ostrel::api::async_client::EventLines> lines =
+        co_await client.event_lines(std::move(types), std::move(queue), std::nullopt);
+    co_return lines.has_value();
+}
+
+TEST(Rest, CredentialsInTheUrlStayOutOfLogRecords) {
+    TestServer server;
+    server.handle([](const auto&) { return reply(404, R"({"error":404,"status":"No objects found."})"); });
+    std::string gone_url;
+    {
+        TestServer gone;
+        gone_url = gone.url();
+    }
+    const auto with_credentials = [](std::string url) { return url.insert(std::string_view("https://").size(), "api:c4nary@"); };
+    const Icinga2Async reachable = client_for(with_credentials(server.url()));
+    const Icinga2Async unreachable = client_for(with_credentials(gone_url));
+    LogCapture logs;
+    EXPECT_FALSE(send(reachable, Request{}).has_value());    // status error, then decoding records
+    EXPECT_FALSE(send(unreachable, Request{}).has_value());  // send error
+    asio::io_context ctx;
+    EXPECT_TRUE(ostrel::test::run(ctx, open_events(reachable)));  // the event stream's status error
+
+    std::vector<std::string> urls;
+    for (const auto& r : logs.records) {
+        EXPECT_EQ(r.message.find("c4nary"), std::string::npos) << r.message;
+        for (const auto& f : r.fields) {
+            EXPECT_EQ(f.value.find("c4nary"), std::string::npos) << f.name << "=" << f.value;
+        }
+        if (const std::string url = LogCapture::field(r, "url"); !url.empty()) {
+            urls.push_back(url);
+        }
+    }
+    EXPECT_EQ(urls, (std::vector<std::string>{server.url() + "v1/objects/hosts", gone_url + "v1/objects/hosts",
+                                              server.url() + "v1/events?queue=q"}));
+}
+
+TEST(Rest, BodyAnnouncedBeyondTheLimitFailsBeforeItIsRead) {
+    // 5 GB announced, a few bytes sent: nothing is reserved or waited for, and the head had arrived, so this is
+    // a body error without a send error record.
+    TestServer server;
+    server.handle([](const auto&) {
+        Response r = reply(200, R"({"results":[)");
+        r.framing = Response::Framing::CloseDelimited;
+        r.headers.emplace_back("Content-Length", "5000000000");
+        return r;
+    });
+    const Icinga2Async client = client_for(server.url());
+    LogCapture logs;
+    auto result = send(client, Request{});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message(),
+              "HTTP client error: announced reply body of 5000000000 bytes is larger than the limit of 2147483648 "
+              "bytes");
+    EXPECT_TRUE(logs.at_least(Level::warn).empty());
+}
+
 TEST(Rest, ConnectTimeoutBoundsConnecting) {
     // A listener whose accept queue is full drops further connection attempts, so connecting never completes.
     asio::io_context io;

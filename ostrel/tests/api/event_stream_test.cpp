@@ -161,6 +161,17 @@ TEST(EventStream, LinesAreSplitAndDecodedOneByOne) {
     EXPECT_EQ(decoded.at(0), "Event { type: \"A\" }");
 }
 
+/// Makes `server` answer every request with a body that the test feeds; gives the feed.
+std::shared_ptr<ostrel::test::Feed> feed_replies(TestServer& server) {
+    auto feed = std::make_shared<ostrel::test::Feed>();
+    server.handle([feed](const auto&) {
+        Response r;
+        r.feed = feed;
+        return r;
+    });
+    return feed;
+}
+
 asio::awaitable<std::vector<std::string>> open_then_read(const Icinga2Async& client,
                                                          std::shared_ptr<ostrel::test::Feed> feed) {
     std::vector<std::string> items;
@@ -194,12 +205,7 @@ asio::awaitable<std::vector<std::string>> open_then_read(const Icinga2Async& cli
 
 TEST(EventStream, OpeningReturnsWhenTheHeadArrived) {
     TestServer server;
-    auto feed = std::make_shared<ostrel::test::Feed>();
-    server.handle([&](const auto&) {
-        Response r;
-        r.feed = feed;
-        return r;
-    });
+    const auto feed = feed_replies(server);
     const Icinga2Async client = client_for(server.url());
     asio::io_context ctx;
     EXPECT_EQ(ostrel::test::run(ctx, open_then_read(client, feed)),
@@ -309,6 +315,52 @@ TEST(EventStream, LargeBodyArrivesWholeThroughPauses) {
     std::size_t bad = 0;
     EXPECT_EQ(ostrel::test::run(ctx, count_slowly(client, &bad)), lines);
     EXPECT_EQ(bad, 0U);
+}
+
+/// An event line of exactly `length` bytes: {"type":"xxx…"}.
+std::string event_line_of(std::size_t length) {
+    constexpr std::size_t framing = std::string_view(R"({"type":""})").size();
+    return R"({"type":")" + std::string(length - framing, 'x') + "\"}";
+}
+
+TEST(EventStream, LineLongerThanTheLimitEndsTheStream) {
+    constexpr std::size_t limit = ostrel::api::async_client::event_line_limit;
+    const std::size_t type_size = limit - std::string_view(R"({"type":""})").size();
+    const std::string too_long = "invalid-data: event line longer than 16777216 bytes";
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> chunks;
+        bool endless;  // the server keeps the reply open after the chunks
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases = {
+        {"a line of the limit is read", {event_line_of(limit) + "\r\n", "{\"type\":\"B\"}\n"}, false,
+         {"type of " + std::to_string(type_size) + " bytes", "B"}},
+        {"one byte more ends the stream", {event_line_of(limit + 1) + "\n{\"type\":\"B\"}\n"}, false, {too_long}},
+        {"so does the last line without its line feed", {event_line_of(limit + 1)}, false, {too_long}},
+        // Nothing of the line's end is waited for: the stream ends once the line is too long.
+        {"an endless line", {std::string(limit / 2, 'x'), std::string(limit / 2 + 2, 'x')}, true, {too_long}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer server;
+        const auto feed = feed_replies(server);
+        for (const std::string& chunk : c.chunks) {
+            feed->push(chunk);
+        }
+        if (!c.endless) {
+            feed->close();
+        }
+        const Icinga2Async client = client_for(server.url());
+        asio::io_context ctx;
+        std::vector<std::string> items = ostrel::test::run(ctx, read_all(client, {"CheckResult"}, "q", std::nullopt));
+        for (std::string& item : items) {
+            if (item.size() > 100) {
+                item = "type of " + std::to_string(item.size()) + " bytes";
+            }
+        }
+        EXPECT_EQ(items, c.items);
+    }
 }
 
 /// A record read by the JSON layer, standing in for the event records.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -156,6 +157,54 @@ TEST(Merge, DroppingTheMergeCancelsItsStreams) {
     bool got_first = false;
     ostrel::test::run(ctx, drop_early(&got_first));  // returns: nothing waits for the hour any more
     EXPECT_TRUE(got_first);
+}
+
+/// A stand-in stream that gives one item and then fails, as a stream does when memory runs out; it first lets
+/// the loop run, so that the reader is already waiting for the next item.
+struct Failing {
+    bool gave = false;
+    asio::awaitable<std::optional<std::string>> next() {
+        std::optional<std::string> out;
+        if (gave) {
+            for (int turn = 0; turn < 3; ++turn) {
+                co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
+            }
+            throw std::runtime_error("broken stream");
+        }
+        gave = true;
+        out = "first";
+        co_return out;
+    }
+};
+
+std::vector<Ticker> hour_long() {
+    std::vector<Ticker> out;
+    out.push_back(Ticker{{"never"}, std::chrono::milliseconds(1h)});
+    return out;
+}
+
+asio::awaitable<std::vector<std::string>> merge_with_failure() {
+    std::vector<std::string> out;
+    ostrel::async::Merge<std::string> merge(co_await asio::this_coro::executor);
+    std::vector<Ticker> tickers = hour_long();
+    merge.add(std::move(tickers.front()));
+    merge.add(Failing{});
+    // The second call is waiting when the stream fails; the third finds the failure kept.
+    for (int call = 0; call < 3; ++call) {
+        try {
+            auto item = co_await merge.next();
+            out.push_back(item ? std::to_string(item->first) + ":" + item->second : std::string("end"));
+        } catch (const std::exception& e) {
+            out.push_back(std::string("thrown: ") + e.what());
+        }
+    }
+    co_return out;
+}
+
+TEST(Merge, AStreamThatFailsEndsTheMergeWithItsException) {
+    asio::io_context ctx;
+    EXPECT_EQ(ostrel::test::run(ctx, merge_with_failure()),
+              (std::vector<std::string>{"1:first", "thrown: broken stream", "thrown: broken stream"}));
 }
 
 // --- real event streams -------------------------------------------------------------------------------------

@@ -365,6 +365,35 @@ TEST(InstanceFileDir, FailuresEndTheListing) {
                                              (dir.path() / "nope").string() + "`: No such file or directory");
 }
 
+TEST(InstanceFileDir, OnlyRegularFilesAreReadAndNothingWaits) {
+    // A FIFO without a writer would hold an ordinary open forever; a device reads as whatever it yields.
+    struct Case {
+        std::string_view name;
+        bool (*make)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"device", [](const std::filesystem::path& p) { return ::symlink("/dev/null", p.c_str()) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("good.toml", "url='u'\nusername='a'\npassword='p'\n");
+        const auto special = dir.path() / "lab.toml";
+        ASSERT_TRUE(c.make(special));
+        const std::string expected =
+            "could not read instance config file: failed to read from file `" + special.string() +
+            "`: not a regular file";
+        auto listed = Icinga2InstanceFile::load_dir(dir.path());
+        ASSERT_FALSE(listed);
+        EXPECT_EQ(listed.error().kind(), Icinga2InstanceFileError::Kind::ReadFile);
+        EXPECT_EQ(listed.error().message(), expected);
+        auto one = Icinga2InstanceFile::from_file(special);
+        ASSERT_FALSE(one);
+        EXPECT_EQ(one.error().message(), expected);
+    }
+}
+
 TEST(InstanceFileDir, SymbolicLinksAreFollowed) {
     TempDir dir;
     const auto target = dir.write("real.conf", "url='linked'\nusername='a'\npassword='p'\n");

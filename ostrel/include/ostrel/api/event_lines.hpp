@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,11 @@
 
 namespace ostrel::api::async_client {
 
+/// The longest event line read: 16 MiB. A real event is a few kilobytes (a check result with a long plugin
+/// output some hundred); a server that sends an endless line ends its stream with an error instead of filling
+/// memory.
+inline constexpr std::size_t event_line_limit = std::size_t{16} << 20U;
+
 /// Lines of a reply body as they arrive: split at "\n", a "\r" before it dropped, a last line without "\n" kept.
 class EventLines {
 public:
@@ -28,12 +34,14 @@ public:
     /// The reply's HTTP status.
     [[nodiscard]] std::uint16_t status() const noexcept { return reply_.status(); }
 
-    /// The next line, an I/O error (transport failure: Other; not UTF-8: InvalidData, the line is skipped),
-    /// or an empty optional when the body has ended. After a transport failure the stream ends.
+    /// The next line, an I/O error (transport failure: Other; not UTF-8: InvalidData, the line is skipped;
+    /// longer than `event_line_limit`: InvalidData), or an empty optional when the body has ended. After a
+    /// transport failure or a line that is too long the stream ends.
     [[nodiscard]] boost::asio::awaitable<std::optional<Item>> next();
 
 private:
     std::optional<Item> take_line();
+    std::optional<Item> refuse_line();
     std::optional<Item> absorb(tl::expected<std::optional<std::string>, detail::TransportError> chunk);
 
     detail::ReplyStream reply_;

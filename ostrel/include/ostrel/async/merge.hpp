@@ -3,6 +3,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <exception>
 #include <list>
 #include <memory>
 #include <optional>
@@ -29,7 +30,10 @@ concept AsyncStream = requires(S& stream) {
 /// Items of several streams, in the order they arrive, each with the index of its stream (the order of `add`).
 /// Each stream is read from the moment it is added, so nothing it delivers while later streams are still being
 /// opened is lost: up to `capacity` items wait in the merge, beyond that the stream is simply not read until the
-/// reader catches up. Items of one stream keep their order. Destroying the merge cancels and drops the streams.
+/// reader catches up. Items of one stream keep their order. A stream that fails with an exception ends the
+/// merge: once the items that arrived before are taken, `next()` throws that exception (also to a reader that
+/// is waiting), and so does every later call.
+/// Destroying the merge cancels and drops the streams.
 template <class Item>
 class Merge {
 public:
@@ -67,12 +71,25 @@ public:
     [[nodiscard]] std::size_t added() const noexcept { return added_; }
 
     /// The next item of any stream with its stream's index; an empty optional once every added stream has ended.
+    /// Throws the exception a stream failed with.
     boost::asio::awaitable<std::optional<std::pair<std::size_t, Item>>> next() {
         std::optional<std::pair<std::size_t, Item>> out;
         while (!out && running_ > 0) {
+            if (shared_->failure) {
+                // What arrived before the failure still comes first, then the failure, for good.
+                const bool received = shared_->channel.try_receive(
+                    [&](const boost::system::error_code& ec, Message message) { out = accept(ec, std::move(message)); });
+                if (!received) {
+                    std::rethrow_exception(shared_->failure);
+                }
+                continue;
+            }
             boost::system::error_code ec;
             Message message =
                 co_await shared_->channel.async_receive(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+            if (ec && shared_->failure) {
+                continue;  // woken by the failure
+            }
             out = accept(ec, std::move(message));
         }
         co_return out;
@@ -97,13 +114,22 @@ private:
         Shared(const boost::asio::any_io_executor& executor, std::size_t capacity) : channel(executor, capacity) {}
         Channel channel;
         std::list<Pump> pumps;
+        /// The first exception a stream failed with; the stream never reports its end, so the reader must learn
+        /// of it here.
+        std::exception_ptr failure;
     };
 
-    /// Completion of a reading coroutine: lets go of the shared state only after the coroutine is fully gone.
+    /// Completion of a reading coroutine: keeps its failure for the reader, and lets go of the shared state only
+    /// after the coroutine is fully gone.
     struct Release {
         std::shared_ptr<Shared> keep;
         boost::asio::any_io_executor executor;
-        void operator()(const std::exception_ptr&) {
+        void operator()(const std::exception_ptr& failure) {
+            if (failure && !keep->failure) {
+                keep->failure = failure;
+                // Wakes a reader waiting for the next item (and the other streams' pending sends).
+                keep->channel.cancel();
+            }
             boost::asio::post(executor, [kept = std::move(keep)] { (void)kept; });
         }
     };

@@ -18,8 +18,10 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/post.hpp>
@@ -221,11 +223,43 @@ public:
 
     [[nodiscard]] const asio::any_io_executor& executor() const noexcept { return ex_; }
 
-    CURLMcode add(CURL* easy) { return curl_multi_add_handle(multi_, easy); }
-    void remove(CURL* easy) { curl_multi_remove_handle(multi_, easy); }
+    CURLMcode add(CURL* easy) {
+        const CURLMcode mc = curl_multi_add_handle(multi_, easy);
+        if (mc == CURLM_OK) {
+            try {
+                attached_.insert(easy);
+            } catch (...) {
+                curl_multi_remove_handle(multi_, easy);
+                return CURLM_OUT_OF_MEMORY;
+            }
+        }
+        return mc;
+    }
+    void remove(CURL* easy) {
+        attached_.erase(easy);
+        curl_multi_remove_handle(multi_, easy);
+    }
 
 private:
-    static int socket_callback(CURL* /*easy*/, curl_socket_t s, int what, void* userp, void* /*socketp*/) {
+    // No exception may leave a callback through curl's C frames. Returning -1 makes curl give up the multi
+    // handle; `action` then ends every transfer on it with an error instead of leaving them waiting.
+    static int socket_callback(CURL* easy, curl_socket_t s, int what, void* userp, void* socketp) noexcept {
+        try {
+            return socket_event(easy, s, what, userp, socketp);
+        } catch (...) {
+            return -1;
+        }
+    }
+
+    static int timer_callback(CURLM* multi, long timeout_ms, void* userp) noexcept {
+        try {
+            return timer_event(multi, timeout_ms, userp);
+        } catch (...) {
+            return -1;
+        }
+    }
+
+    static int socket_event(CURL* /*easy*/, curl_socket_t s, int what, void* userp, void* /*socketp*/) {
         auto* self = static_cast<CurlMulti*>(userp);
         if (self->closing_) {
             return 0;
@@ -253,7 +287,7 @@ private:
         return 0;
     }
 
-    static int timer_callback(CURLM* /*multi*/, long timeout_ms, void* userp) {
+    static int timer_event(CURLM* /*multi*/, long timeout_ms, void* userp) {
         auto* self = static_cast<CurlMulti*>(userp);
         if (self->closing_) {
             return 0;
@@ -339,6 +373,7 @@ private:
     std::optional<asio::steady_timer> timer_;
     CURLM* multi_;
     std::unordered_map<curl_socket_t, std::shared_ptr<SocketInfo>> sockets_;
+    std::unordered_set<CURL*> attached_;
     bool closing_ = false;
 };
 
@@ -514,6 +549,13 @@ public:
         return std::nullopt;
     }
 
+    /// Called by the multi when it can no longer run the transfer (the handle is already removed).
+    void abandon(CURLMcode why) {
+        refusal_ = Refusal::Abandoned;
+        abandoned_because_ = why;
+        finished(CURLE_ABORTED_BY_CALLBACK);
+    }
+
     /// Called by the multi when curl reports the transfer done (the handle is already removed).
     void finished(CURLcode result) {
         attached_ = false;
@@ -538,7 +580,29 @@ public:
     [[nodiscard]] bool head_arrived() const noexcept { return head_; }
     [[nodiscard]] bool done() const noexcept { return done_; }
     [[nodiscard]] std::uint16_t status() const noexcept { return status_; }
-    [[nodiscard]] TransportError error() const { return make_error(result_, errbuf_.data()); }
+    /// Why the transfer failed: the reason our own callbacks refused it, else curl's code and error buffer.
+    [[nodiscard]] TransportError error() const {
+        const std::size_t limit = client_->settings.body_limit;
+        switch (refusal_) {
+            case Refusal::None:
+                break;
+            case Refusal::TooLarge:
+                return TransportError{static_cast<int>(result_),
+                                      fmt::format("reply body larger than the limit of {} bytes", limit), ""};
+            case Refusal::AnnouncedTooLarge:
+                return TransportError{static_cast<int>(result_),
+                                      fmt::format("announced reply body of {} bytes is larger than the limit of {} bytes",
+                                                  announced_.value_or(0), limit),
+                                      ""};
+            case Refusal::OutOfMemory:
+                return TransportError{static_cast<int>(result_), "out of memory while receiving the reply", ""};
+            case Refusal::Abandoned:
+                return TransportError{static_cast<int>(result_),
+                                      fmt::format("the transfer was abandoned: {}", curl_multi_strerror(abandoned_because_)),
+                                      ""};
+        }
+        return make_error(result_, errbuf_.data());
+    }
     [[nodiscard]] bool failed() const noexcept { return done_ && result_ != CURLE_OK; }
 
     /// Takes every body byte received so far and lets a paused transfer go on.
@@ -561,28 +625,53 @@ private:
         signal_.cancel();
     }
 
-    static std::size_t write_callback(char* ptr, std::size_t size, std::size_t nmemb, void* userp) {
+    // No exception may leave a callback through curl's C frames: a failure in one ends this transfer with
+    // CURLE_WRITE_ERROR, and `refusal_` says why (set without allocating: memory may be what ran out).
+    static std::size_t write_callback(char* ptr, std::size_t size, std::size_t nmemb, void* userp) noexcept {
         auto* self = static_cast<Transfer*>(userp);
         const std::size_t n = size * nmemb;
         if (self->streaming_ && self->data_.size() >= stream_buffer_limit) {
             self->paused_ = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        self->data_.append(ptr, n);
-        self->notify();
-        return n;
-    }
-
-    static std::size_t header_callback(char* buffer, std::size_t size, std::size_t nitems, void* userp) {
-        auto* self = static_cast<Transfer*>(userp);
-        const std::size_t n = size * nitems;
-        if (!self->head_) {
-            self->on_header_line(std::string_view(buffer, n));
+        const std::size_t limit = self->client_->settings.body_limit;
+        if (!self->streaming_ && n > limit - self->data_.size()) {
+            self->refusal_ = Refusal::TooLarge;
+            return CURL_WRITEFUNC_ERROR;
+        }
+        try {
+            if (!self->streaming_ && self->data_.capacity() - self->data_.size() < n) {
+                // Growing by doubling, but never beyond the limit: the body can take no more.
+                self->data_.reserve(std::min(limit, std::max(self->data_.size() + n, 2 * self->data_.capacity())));
+            }
+            self->data_.append(ptr, n);
+            self->notify();
+        } catch (...) {
+            self->refusal_ = Refusal::OutOfMemory;
+            return CURL_WRITEFUNC_ERROR;
         }
         return n;
     }
 
-    void on_header_line(std::string_view line) {
+    static std::size_t header_callback(char* buffer, std::size_t size, std::size_t nitems, void* userp) noexcept {
+        auto* self = static_cast<Transfer*>(userp);
+        const std::size_t n = size * nitems;
+        if (self->head_) {
+            return n;
+        }
+        try {
+            if (!self->on_header_line(std::string_view(buffer, n))) {
+                return 0;
+            }
+        } catch (...) {
+            self->refusal_ = Refusal::OutOfMemory;
+            return 0;
+        }
+        return n;
+    }
+
+    /// Reads one header line; false when the transfer must end (`refusal_` says why).
+    bool on_header_line(std::string_view line) {
         if (line.starts_with("HTTP/")) {
             // "HTTP/1.1 200 OK" or "HTTP/2 200"
             const auto space = line.find(' ');
@@ -598,45 +687,74 @@ private:
             }
             current_status_ = code;
             saw_location_ = false;
-            return;
+            announced_.reset();
+            return true;
         }
         if (starts_with_nocase(line, "location:")) {
             saw_location_ = true;
-            return;
+            return true;
         }
         if (!streaming_ && starts_with_nocase(line, "content-length:")) {
-            reserve_for(line.substr(15));
-            return;
+            announced_ = announced_length(line.substr(15));
+            return true;
         }
         if (line == "\r\n" || line == "\n") {
             if (current_status_ >= 100 && current_status_ < 200) {
-                return;  // interim reply; the final head follows
+                return true;  // interim reply; the final head follows
             }
             if (curl_follows(current_status_) && saw_location_) {
                 long count = 0;
                 curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &count);
                 if (count < max_redirects) {
-                    return;  // curl follows this redirect
+                    return true;  // curl follows this redirect
                 }
             }
             head_ = true;
             status_ = static_cast<std::uint16_t>(current_status_);
             notify();
+            return reserve_announced();
         }
+        return true;
     }
 
-    /// A whole reply body is kept in memory: room for the announced length saves the copies and the up to
-    /// twofold capacity of growing a large body piece by piece. Announcements beyond 1 GiB are not trusted.
-    void reserve_for(std::string_view value) {
+    /// The value of a Content-Length line, or nothing when it is no number (curl judges the framing itself);
+    /// a number too large for `size_t` counts as the largest one.
+    static std::optional<std::size_t> announced_length(std::string_view value) {
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
             value.remove_prefix(1);
         }
         std::size_t length = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
-        constexpr std::size_t limit = std::size_t{1} << 30U;
-        if (ec == std::errc() && end != value.data() && length <= limit && data_.empty()) {
-            data_.reserve(length);
+        if (end == value.data()) {
+            return std::nullopt;
         }
+        if (ec == std::errc::result_out_of_range) {
+            return std::numeric_limits<std::size_t>::max();
+        }
+        return length;
+    }
+
+    /// A whole reply body is kept in memory: room for the announced length saves the copies and the up to
+    /// twofold capacity of growing a large body piece by piece. A body announced beyond the limit is refused
+    /// before any of it is read or reserved.
+    bool reserve_announced() {
+        if (!announced_) {
+            return true;
+        }
+        const std::size_t limit = client_->settings.body_limit;
+        if (*announced_ > limit) {
+            refusal_ = Refusal::AnnouncedTooLarge;
+            return false;
+        }
+        if (data_.empty()) {
+            try {
+                data_.reserve(*announced_);
+            } catch (...) {
+                refusal_ = Refusal::OutOfMemory;
+                return false;
+            }
+        }
+        return true;
     }
 
     std::shared_ptr<const HttpClient::Impl> client_;
@@ -655,6 +773,11 @@ private:
     bool head_ = false;
     bool done_ = false;
     bool saw_location_ = false;
+    std::optional<std::size_t> announced_;
+    /// Why a callback of ours ended the transfer.
+    enum class Refusal { None, TooLarge, AnnouncedTooLarge, OutOfMemory, Abandoned };
+    Refusal refusal_ = Refusal::None;
+    CURLMcode abandoned_because_ = CURLM_OK;
     unsigned current_status_ = 0;
     std::uint16_t status_ = 0;
     CURLcode result_ = CURLE_OK;
@@ -662,7 +785,7 @@ private:
 
 void CurlMulti::action(curl_socket_t s, int flags) {
     int running = 0;
-    curl_multi_socket_action(multi_, s, flags, &running);
+    const CURLMcode mc = curl_multi_socket_action(multi_, s, flags, &running);
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
         if (msg->msg != CURLMSG_DONE) {
@@ -672,9 +795,23 @@ void CurlMulti::action(curl_socket_t s, int flags) {
         const CURLcode result = msg->data.result;
         void* priv = nullptr;
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &priv);
-        curl_multi_remove_handle(multi_, easy);
+        remove(easy);
         if (priv != nullptr) {
             static_cast<Transfer*>(priv)->finished(result);
+        }
+    }
+    if (mc != CURLM_ABORTED_BY_CALLBACK) {
+        return;
+    }
+    // A callback of ours gave up, and curl with it: no transfer on this multi handle would ever finish.
+    const std::unordered_set<CURL*> stranded = std::move(attached_);
+    attached_.clear();
+    for (CURL* easy : stranded) {
+        void* priv = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &priv);
+        curl_multi_remove_handle(multi_, easy);
+        if (priv != nullptr) {
+            static_cast<Transfer*>(priv)->abandon(mc);
         }
     }
 }

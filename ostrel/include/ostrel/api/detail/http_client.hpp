@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,11 @@ struct TlsIdentity {
     std::string private_key_pem;
 };
 
+/// The largest whole reply body a request reads: 2 GiB. A query for every service of an instance with 200,000
+/// services is about 500 MB, so four times that is still within it, while a server that sends an endless body (or
+/// announces one larger than this) ends the request with an error long before memory runs out.
+inline constexpr std::size_t reply_body_limit = std::size_t{2} << 30U;
+
 /// Everything that configures a client besides its TLS material.
 struct ClientSettings {
     /// "Name: value" lines sent with every request.
@@ -42,6 +48,9 @@ struct ClientSettings {
     std::string user_agent;
     std::optional<std::chrono::milliseconds> connect_timeout;
     config::ProxySettings proxy;
+    /// The largest body `perform` reads; a longer or longer announced body fails the request. Streamed replies
+    /// (`open`) have no limit: their reader takes the bytes as they come.
+    std::size_t body_limit = reply_body_limit;
 };
 
 /// The outcome of a whole exchange: the status when the reply head arrived, the body read so far, and the

@@ -1,0 +1,88 @@
+// The HTTP client against a local server that sends more than any real reply: the body limit, announced and
+// actual, and the error that ends such a request.
+#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
+
+#include "ostrel/api/detail/http_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+
+#include "support/run.hpp"
+#include "support/test_server.hpp"
+
+namespace {
+
+namespace asio = boost::asio;
+using ostrel::api::HttpRequest;
+using ostrel::api::detail::ClientSettings;
+using ostrel::api::detail::Exchange;
+using ostrel::api::detail::HttpClient;
+using ostrel::test::Response;
+using ostrel::test::TestServer;
+
+constexpr std::size_t limit = std::size_t{1} << 20U;
+
+std::shared_ptr<HttpClient> limited_client() {
+    ClientSettings settings;
+    settings.user_agent = "test";
+    settings.body_limit = limit;
+    auto client = HttpClient::create(std::move(settings), std::nullopt, std::nullopt);
+    if (!client) {
+        ADD_FAILURE() << client.error();
+        std::abort();
+    }
+    return std::move(*client);
+}
+
+asio::awaitable<Exchange> get(std::shared_ptr<HttpClient> client, std::string url) {
+    HttpRequest request;
+    request.url = std::move(url);
+    Exchange out = co_await client->perform(std::move(request));
+    co_return out;
+}
+
+TEST(HttpClient, BodyBeyondTheLimitEndsTheRequest) {
+    struct Case {
+        std::string_view name;
+        std::size_t size;
+        Response::Framing framing;
+        std::string error;  // empty: the whole body arrives
+    };
+    const std::vector<Case> cases = {
+        {"exactly the limit", limit, Response::Framing::CloseDelimited, ""},
+        {"announced, exactly the limit", limit, Response::Framing::ContentLength, ""},
+        // Without a length the body is read until it passes the limit (an endless one too).
+        {"one byte more", limit + 1, Response::Framing::CloseDelimited,
+         "reply body larger than the limit of 1048576 bytes"},
+        {"many times more", 8 * limit, Response::Framing::CloseDelimited,
+         "reply body larger than the limit of 1048576 bytes"},
+        // A length beyond the limit is refused when the head arrives.
+        {"announced one byte more", limit + 1, Response::Framing::ContentLength,
+         "announced reply body of 1048577 bytes is larger than the limit of 1048576 bytes"},
+    };
+    TestServer server(TestServer::Options{false, {}, {}, std::nullopt});
+    const auto client = limited_client();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.handle([&](const auto&) {
+            Response r;
+            r.framing = c.framing;
+            r.body = std::string(c.size, 'x');
+            return r;
+        });
+        asio::io_context ctx;
+        const Exchange reply = ostrel::test::run(ctx, get(client, server.url("127.0.0.1")));
+        EXPECT_EQ(reply.status, 200);
+        if (c.error.empty()) {
+            EXPECT_FALSE(reply.error) << reply.error->message();
+            EXPECT_EQ(reply.body.size(), c.size);
+        } else {
+            ASSERT_TRUE(reply.error);
+            EXPECT_EQ(reply.error->message(), c.error);
+            EXPECT_LE(reply.body.size(), limit);
+        }
+    }
+}
+
+}  // namespace
