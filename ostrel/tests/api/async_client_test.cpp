@@ -528,9 +528,9 @@ TEST(Rest, RepliesDecodeWhileTheLoopGoesOnReceiving) {
     if (std::thread::hardware_concurrency() < 2) {
         GTEST_SKIP() << "one core: the worker pool has a single thread";
     }
+    TestServer server;  // before the feed, which holds a timer of the server's loop
     overlap::Meeting meeting;
     meeting.second_body = std::make_shared<ostrel::test::Feed>();
-    TestServer server;
     server.handle([&meeting](const ostrel::test::ReceivedRequest& r) {
         if (r.target == "/second") {
             Response held;
