@@ -14,9 +14,7 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "async_run.hpp"
@@ -33,20 +31,13 @@ using ostrel::test::Response;
 using ostrel::test::TestServer;
 using trelm_quorvix::output::OutputFormat;
 
-std::string fixture(std::string_view name) {
-    std::ifstream in(std::string(QUORVIX_TEST_DATA_DIR) + "/../../../ostrel/tests/data/icinga-2.13/" +
-                     std::string(name));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Each instance file is a client of its own: its own connection, its own TLS handshake with the extra CA. All
 // handshakes start together, so whatever one costs on the event loop, the last one pays it hundreds of times
 // over before its connect time-out.
 TEST(ManyInstances, HundredsOnOneServerAllAnswerWithinTheDefaultTimeouts) {
     constexpr int instances = 400;
-    const std::string hosts = fixture("harness-hosts.json");
+    const std::string hosts = ostrel::test::read_text(std::string(QUORVIX_TEST_DATA_DIR) +
+                                                      "/../../../ostrel/tests/data/icinga-2.13/harness-hosts.json");
     const auto parsed_hosts = json::parse_value(hosts);
     ASSERT_TRUE(parsed_hosts);
     const std::size_t hosts_per_instance = parsed_hosts->find("results")->as_array().size();

@@ -66,17 +66,19 @@ std::string probe(const std::string& url, std::optional<std::filesystem::path> c
 
 Icinga2Auth basic() { return Icinga2Auth::Basic{"u", "p"}; }
 
+/// A TLS server presenting this certificate.
+TestServer::Options serving(const std::filesystem::path& certificate, const std::filesystem::path& key) {
+    TestServer::Options options;
+    options.certificate = certificate;
+    options.key = key;
+    return options;
+}
+
 TEST(Tls, ServerCertificateChecks) {
     const auto& p = pki();
     TestServer trusted;
-    TestServer::Options other;
-    other.certificate = p.other_ca_server_cert;
-    other.key = p.other_ca_server_key;
-    TestServer untrusted(other);
-    TestServer::Options wrong;
-    wrong.certificate = p.wrong_host_cert;
-    wrong.key = p.wrong_host_key;
-    TestServer wrong_name(wrong);
+    TestServer untrusted(serving(p.other_ca_server_cert, p.other_ca_server_key));
+    TestServer wrong_name(serving(p.wrong_host_cert, p.wrong_host_key));
 
     EXPECT_EQ(probe(trusted.url(), p.ca_cert, basic()), "");
     EXPECT_EQ(probe(trusted.url("127.0.0.1"), p.ca_cert, basic()), "");  // the certificate names the address too
@@ -105,10 +107,7 @@ TEST(Tls, ServerCertificateChecks) {
 TEST(Tls, EachClientTrustsExactlyItsOwnCaSet) {
     const auto& p = pki();
     TestServer ours;
-    TestServer::Options other_options;
-    other_options.certificate = p.other_ca_server_cert;
-    other_options.key = p.other_ca_server_key;
-    TestServer theirs(other_options);
+    TestServer theirs(serving(p.other_ca_server_cert, p.other_ca_server_key));
 
     auto make = [](const std::string& url, std::optional<std::filesystem::path> ca) {
         auto client = Icinga2Async::from_parts_with_timeouts(url, std::move(ca), basic(), {});
