@@ -1,10 +1,14 @@
 // The request executor against a local HTTPS server: wire form, authentication, TLS trust, status rules and
 // their log records, empty bodies, time-outs, redirects and connection reuse.
 #pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // Asio's coroutine frames, the same
 
 #include "ostrel/api/async_client.hpp"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -535,3 +539,71 @@ TEST(Rest, CancelledRequestLeavesTheClientUsable) {
 }
 
 }  // namespace
+
+namespace {
+namespace overlap {
+
+/// What two decoders saw of each other.
+struct Meeting {
+    std::shared_ptr<ostrel::test::Feed> second_body;
+    std::promise<void> second_decoding;
+    bool first_met_second = false;
+};
+
+/// The default decoder, except that decoding the first reply releases the body of the second one and then waits
+/// (bounded) for the second decode to begin: that can happen only while the event loop goes on receiving.
+struct MeetingDecoder {
+    Meeting* meeting;
+    bool first;
+
+    [[nodiscard]] tl::expected<Results, DecodeFailure> decode(std::string_view body) const {
+        if (first) {
+            meeting->second_body->push(R"({"results":[{"name":"second"}]})");
+            meeting->second_body->close();
+            meeting->first_met_second = meeting->second_decoding.get_future().wait_for(std::chrono::seconds(5)) ==
+                                        std::future_status::ready;
+        } else {
+            meeting->second_decoding.set_value();
+        }
+        return ostrel::types::rest::JsonReplyDecoder<Results>{}.decode(body);
+    }
+    [[nodiscard]] std::string debug(const Results& r) const { return names(r); }
+};
+
+asio::awaitable<std::tuple<ostrel::error::Result<Results>, ostrel::error::Result<Results>>> both(
+    const Icinga2Async& client, Meeting* meeting) {
+    using namespace asio::experimental::awaitable_operators;
+    const Request first_request{HttpMethod::Get, "first", std::nullopt};
+    const Request second_request{HttpMethod::Get, "second", std::nullopt};
+    auto first = client.rest(first_request, MeetingDecoder{meeting, true});
+    auto second = client.rest(second_request, MeetingDecoder{meeting, false});
+    co_return co_await (std::move(first) && std::move(second));
+}
+
+}  // namespace overlap
+}  // namespace
+
+TEST(Rest, RepliesDecodeWhileTheLoopGoesOnReceiving) {
+    if (std::thread::hardware_concurrency() < 2) {
+        GTEST_SKIP() << "one core: the worker pool has a single thread";
+    }
+    TestServer server;  // before the feed, which holds a timer of the server's loop
+    overlap::Meeting meeting;
+    meeting.second_body = std::make_shared<ostrel::test::Feed>();
+    server.handle([&meeting](const ostrel::test::ReceivedRequest& r) {
+        if (r.target == "/second") {
+            Response held;
+            held.feed = meeting.second_body;
+            return held;
+        }
+        return reply(200, R"({"results":[{"name":"first"}]})");
+    });
+    const Icinga2Async client = client_for(server.url());
+    asio::io_context ctx;
+    auto [first, second] = ostrel::test::run(ctx, overlap::both(client, &meeting));
+    ASSERT_TRUE(first.has_value()) << first.error().message();
+    ASSERT_TRUE(second.has_value()) << second.error().message();
+    EXPECT_EQ(names(*first), "first");
+    EXPECT_EQ(names(*second), "second");
+    EXPECT_TRUE(meeting.first_met_second);
+}

@@ -66,17 +66,19 @@ std::string probe(const std::string& url, std::optional<std::filesystem::path> c
 
 Icinga2Auth basic() { return Icinga2Auth::Basic{"u", "p"}; }
 
+/// A TLS server presenting this certificate.
+TestServer::Options serving(const std::filesystem::path& certificate, const std::filesystem::path& key) {
+    TestServer::Options options;
+    options.certificate = certificate;
+    options.key = key;
+    return options;
+}
+
 TEST(Tls, ServerCertificateChecks) {
     const auto& p = pki();
     TestServer trusted;
-    TestServer::Options other;
-    other.certificate = p.other_ca_server_cert;
-    other.key = p.other_ca_server_key;
-    TestServer untrusted(other);
-    TestServer::Options wrong;
-    wrong.certificate = p.wrong_host_cert;
-    wrong.key = p.wrong_host_key;
-    TestServer wrong_name(wrong);
+    TestServer untrusted(serving(p.other_ca_server_cert, p.other_ca_server_key));
+    TestServer wrong_name(serving(p.wrong_host_cert, p.wrong_host_key));
 
     EXPECT_EQ(probe(trusted.url(), p.ca_cert, basic()), "");
     EXPECT_EQ(probe(trusted.url("127.0.0.1"), p.ca_cert, basic()), "");  // the certificate names the address too
@@ -98,6 +100,46 @@ TEST(Tls, ServerCertificateChecks) {
     EXPECT_EQ(trusted.requests().size(), 2U);
     EXPECT_TRUE(untrusted.requests().empty());
     EXPECT_TRUE(wrong_name.requests().empty());
+}
+
+// Clients alive at the same time share trust stores by CA set; what one CA file trusts stays with the clients
+// built from it, whichever client connected first, and a refusal keeps its text.
+TEST(Tls, EachClientTrustsExactlyItsOwnCaSet) {
+    const auto& p = pki();
+    TestServer ours;
+    TestServer theirs(serving(p.other_ca_server_cert, p.other_ca_server_key));
+
+    auto make = [](const std::string& url, std::optional<std::filesystem::path> ca) {
+        auto client = Icinga2Async::from_parts_with_timeouts(url, std::move(ca), basic(), {});
+        EXPECT_TRUE(client.has_value());
+        return std::move(client).value();
+    };
+    const std::string unknown_issuer =
+        "HTTP client error: SSL peer certificate or SSH remote key was not OK: SSL certificate problem: unable to get "
+        "local issuer certificate";
+    const struct {
+        std::string name;
+        Icinga2Async client;
+        std::string expected;
+    } probes[] = {
+        {"our CA, our server", make(ours.url(), p.ca_cert), ""},
+        {"system roots only, our server", make(ours.url(), std::nullopt), unknown_issuer},
+        {"their CA, our server", make(ours.url(), p.other_ca_cert), unknown_issuer},
+        {"their CA, their server", make(theirs.url(), p.other_ca_cert), ""},
+        {"our CA again, their server", make(theirs.url(), p.ca_cert), unknown_issuer},
+        {"system roots only, their server", make(theirs.url(), std::nullopt), unknown_issuer},
+        {"our CA again, our server", make(ours.url(), p.ca_cert), ""},
+    };
+    asio::io_context ctx;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : probes) {
+            SCOPED_TRACE(c.name);
+            auto result = ostrel::test::run(ctx, c.client.rest(Probe{}, Text{}));
+            EXPECT_EQ(result ? std::string() : result.error().message(), c.expected);
+        }
+    }
+    EXPECT_EQ(ours.requests().size(), 4U);
+    EXPECT_EQ(theirs.requests().size(), 2U);
 }
 
 TEST(Tls, ClientCertificateIsTheLogin) {

@@ -1,4 +1,5 @@
-// Ordered joins, timer races and stream merging, on stand-in operations and on real event streams.
+// Ordered joins, timer races, stream merging and work on the worker threads, on stand-in operations and on real
+// event streams.
 #pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "ostrel/async/join_all.hpp"
 #include "ostrel/async/merge.hpp"
 #include "ostrel/async/timeout.hpp"
+#include "ostrel/async/worker_pool.hpp"
 #include "support/pki.hpp"
 #include "support/run.hpp"
 #include "support/test_server.hpp"
@@ -295,6 +297,42 @@ TEST(Merge, NothingIsLostWhileLaterStreamsOpen) {
     }
     EXPECT_EQ(from_first, (std::vector<std::string>{"0:a1", "0:a2"}));
     EXPECT_NE(std::find(items.begin(), items.end(), "1:b1"), items.end());
+}
+
+/// Where the work ran and where the coroutine went on, and what came back.
+struct Hops {
+    std::thread::id work;
+    std::thread::id after;
+    std::string value;
+    std::string failure;
+};
+
+asio::awaitable<Hops> hop_to_workers() {
+    Hops hops;
+    auto work = [&hops] {
+        hops.work = std::this_thread::get_id();
+        return std::string("decoded");
+    };
+    auto decoding = ostrel::async::on_workers(work);
+    hops.value = co_await std::move(decoding);
+    hops.after = std::this_thread::get_id();
+    auto failing = []() -> int { throw std::runtime_error("out of memory"); };
+    auto failed = ostrel::async::on_workers(failing);
+    try {
+        (void)co_await std::move(failed);
+    } catch (const std::runtime_error& e) {
+        hops.failure = e.what();
+    }
+    co_return hops;
+}
+
+TEST(Workers, WorkRunsOffTheLoopAndTheCoroutineGoesOnOnIt) {
+    asio::io_context ctx;
+    const Hops hops = ostrel::test::run(ctx, hop_to_workers());
+    EXPECT_NE(hops.work, std::this_thread::get_id());
+    EXPECT_EQ(hops.after, std::this_thread::get_id());
+    EXPECT_EQ(hops.value, "decoded");
+    EXPECT_EQ(hops.failure, "out of memory");
 }
 
 }  // namespace

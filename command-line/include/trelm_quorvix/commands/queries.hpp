@@ -53,6 +53,11 @@ boost::asio::awaitable<error::Result<std::vector<Row>>> query_all(
     std::vector<error::Result<std::vector<Row>>> outcomes = co_await ostrel::async::join_all(std::move(operations));
     const bool single = connections.size() == 1;
     std::vector<Row> rows;
+    std::size_t total = 0;
+    for (const auto& outcome : outcomes) {
+        total += outcome ? outcome->size() : 0;
+    }
+    rows.reserve(total);
     std::size_t answered = 0;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         if (outcomes[i]) {
@@ -60,6 +65,7 @@ boost::asio::awaitable<error::Result<std::vector<Row>>> query_all(
             for (Row& row : *outcomes[i]) {
                 rows.push_back(std::move(row));
             }
+            std::vector<Row>().swap(*outcomes[i]);  // each instance's rows are held once only
             continue;
         }
         if (single) {

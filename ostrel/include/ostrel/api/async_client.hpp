@@ -16,6 +16,7 @@
 #include "ostrel/api/detail/http_client.hpp"
 #include "ostrel/api/event_lines.hpp"
 #include "ostrel/api/http_request.hpp"
+#include "ostrel/async/worker_pool.hpp"
 #include "ostrel/config/auth.hpp"
 #include "ostrel/config/proxy.hpp"
 #include "ostrel/config/timeouts.hpp"
@@ -113,10 +114,23 @@ private:
 
 namespace rest_detail {
 
-/// Decodes a reply body, writing the decoding records; not a coroutine, to keep the coroutine body plain.
+/// Decodes one reply body on a worker thread and frees the body as soon as its records stand.
 template <class Reply, class D>
-error::Result<Reply> decode_reply(const D& decoder, const std::string& body) {
-    tl::expected<Reply, types::rest::DecodeFailure> decoded = decoder.decode(body);
+struct DecodeJob {
+    const D* decoder;
+    std::string body;
+
+    tl::expected<Reply, types::rest::DecodeFailure> operator()() {
+        tl::expected<Reply, types::rest::DecodeFailure> decoded = decoder->decode(body);
+        std::string().swap(body);
+        return decoded;
+    }
+};
+
+/// Writes the decoding records of a decoded reply body (on the event loop, where all logging happens); not a
+/// coroutine, to keep the coroutine body plain.
+template <class Reply, class D>
+error::Result<Reply> finish_decoding(const D& decoder, tl::expected<Reply, types::rest::DecodeFailure> decoded) {
     if (!decoded) {
         types::rest::DecodeFailure& failure = decoded.error();
         OSTREL_LOG(error, log_target, {}, "Parsing failed at path {}: {}", failure.error.path().to_string(),
@@ -165,7 +179,11 @@ boost::asio::awaitable<error::Result<typename E::Reply>> Icinga2Async::rest(E ap
         out = tl::unexpected(std::move(reply).error());
         co_return out;
     }
-    out = rest_detail::decode_reply<Reply>(decoder, *reply);
+    // The loop goes on receiving the other replies while this one decodes.
+    rest_detail::DecodeJob<Reply, D> job{&decoder, std::move(*reply)};
+    auto decoding = async::on_workers(std::move(job));
+    tl::expected<Reply, types::rest::DecodeFailure> decoded = co_await std::move(decoding);
+    out = rest_detail::finish_decoding<Reply>(decoder, std::move(decoded));
     co_return out;
 }
 

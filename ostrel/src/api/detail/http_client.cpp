@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -110,6 +111,92 @@ tl::expected<std::vector<X509Ptr>, std::string> decode_ca_certificates(const std
         }
     }
     return out;
+}
+
+struct X509StoreFree {
+    void operator()(X509_STORE* s) const noexcept { X509_STORE_free(s); }
+};
+
+/// The CA file and directory curl verifies against when it is given none (its built-in defaults).
+struct SystemRoots {
+    std::string file;
+    std::string directory;
+};
+
+const SystemRoots& system_roots() {
+    static const SystemRoots roots = [] {
+        SystemRoots found;
+        if (CURL* easy = curl_easy_init()) {
+            char* file = nullptr;
+            char* directory = nullptr;
+            if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &file) == CURLE_OK && file != nullptr) {
+                found.file = file;
+            }
+            if (curl_easy_getinfo(easy, CURLINFO_CAPATH, &directory) == CURLE_OK && directory != nullptr) {
+                found.directory = directory;
+            }
+            curl_easy_cleanup(easy);
+        }
+        return found;
+    }();
+    return roots;
+}
+
+/// A new store with the system roots and `extra`, flagged as curl flags the store it fills itself. Null when the
+/// system roots cannot be loaded: curl then loads them on each connection and reports that failure as usual.
+std::shared_ptr<X509_STORE> build_trust_store(const std::vector<X509Ptr>& extra) {
+    ERR_clear_error();
+    const SystemRoots& roots = system_roots();
+    std::unique_ptr<X509_STORE, X509StoreFree> store(X509_STORE_new());
+    const bool loaded = store && (roots.file.empty() || X509_STORE_load_file(store.get(), roots.file.c_str()) == 1) &&
+                        (roots.directory.empty() || X509_STORE_load_path(store.get(), roots.directory.c_str()) == 1);
+    if (!loaded) {
+        ERR_clear_error();
+        return nullptr;
+    }
+    for (const auto& root : extra) {
+        X509_STORE_add_cert(store.get(), root.get());  // a root already in the store is no failure
+    }
+    X509_STORE_set_flags(store.get(), X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+    ERR_clear_error();
+    return {store.release(), X509StoreFree{}};
+}
+
+/// The DER encodings of the certificates, each after its length: equal for equal CA sets only.
+std::string ca_set_key(const std::vector<X509Ptr>& certificates) {
+    std::string key;
+    for (const auto& certificate : certificates) {
+        unsigned char* der = nullptr;
+        const int length = i2d_X509(certificate.get(), &der);
+        if (length <= 0) {
+            continue;
+        }
+        key += fmt::format("{}:", length);
+        key.append(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
+        OPENSSL_free(der);
+    }
+    return key;
+}
+
+/// The one store of the system roots plus this CA set, built on first use and kept while a client holds it.
+/// Reading the system bundle costs milliseconds of CPU, too much to repeat for every connection; a store holds
+/// exactly one CA set, so a CA trusted by one client is never trusted by a client without it.
+std::shared_ptr<X509_STORE> shared_trust_store(const std::vector<X509Ptr>& extra) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<X509_STORE>> stores;
+    const std::string key = ca_set_key(extra);
+    const std::lock_guard lock(mutex);
+    std::erase_if(stores, [](const auto& entry) { return entry.second.expired(); });
+    if (auto found = stores.find(key); found != stores.end()) {
+        if (auto store = found->second.lock()) {
+            return store;
+        }
+    }
+    std::shared_ptr<X509_STORE> store = build_trust_store(extra);
+    if (store) {
+        stores[key] = store;
+    }
+    return store;
 }
 
 /// Checks that the TLS layer accepts the identity: leaf certificate, chain and matching key.
@@ -412,6 +499,14 @@ struct HttpClient::Impl {
     std::optional<TlsIdentity> identity;
     mutable std::shared_ptr<CurlMulti> multi;
     mutable const asio::execution_context* multi_context = nullptr;
+    mutable std::once_flag trust_store_once;
+    mutable std::shared_ptr<X509_STORE> trust_store;
+
+    /// The shared store for this client's CA set, looked up on its first transfer; null when it cannot be built.
+    [[nodiscard]] X509_STORE* shared_store() const {
+        std::call_once(trust_store_once, [this] { trust_store = shared_trust_store(extra_roots); });
+        return trust_store.get();
+    }
 
     /// The multi handle on this event loop; a new one once the loop it was made on has shut down, or when used
     /// from another loop (transfers in flight keep the old one alive).
@@ -437,6 +532,13 @@ struct HttpClient::Impl {
             X509_STORE_add_cert(store, root.get());  // a root already in the store is no failure
         }
         ERR_clear_error();
+        return CURLE_OK;
+    }
+
+    // curl calls this before it fills the context's store, and fills nothing once it is told of no CA file or
+    // directory: the handshake verifies against the shared store alone.
+    static CURLcode shared_store_callback(CURL* /*easy*/, void* ssl_ctx, void* userp) {
+        SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<X509_STORE*>(userp));
         return CURLE_OK;
     }
 };
@@ -514,7 +616,12 @@ public:
         if (request.timeout) {
             set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, request.timeout->count())));
         }
-        if (!client_->extra_roots.empty()) {
+        if (X509_STORE* store = client_->shared_store()) {
+            set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+            set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+            set(CURLOPT_SSL_CTX_FUNCTION, &HttpClient::Impl::shared_store_callback);
+            set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(store));
+        } else if (!client_->extra_roots.empty()) {
             set(CURLOPT_SSL_CTX_FUNCTION, &HttpClient::Impl::ssl_ctx_callback);
             set(CURLOPT_SSL_CTX_DATA, const_cast<void*>(static_cast<const void*>(client_.get())));
         }
