@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+#include <thread>
 
 #include "support/run.hpp"
 #include "support/test_server.hpp"
@@ -83,6 +86,37 @@ TEST(HttpClient, BodyBeyondTheLimitEndsTheRequest) {
             EXPECT_LE(reply.body.size(), limit);
         }
     }
+}
+
+/// Transfers run on the client's own connection thread: a request goes out and its reply is read while the
+/// caller's event loop is busy, and the caller resumes on its own thread.
+TEST(HttpClient, RepliesAreReceivedWhileTheCallersLoopIsBusy) {
+    TestServer server(TestServer::Options{false, {}, {}, std::nullopt});
+    server.handle([](const auto&) {
+        Response r;
+        r.body = std::string(limit, 'x');
+        return r;
+    });
+    const auto client = limited_client();
+    asio::io_context ctx;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id resumed;
+    bool seen_while_busy = false;
+    auto operation = [&]() -> asio::awaitable<Exchange> {
+        HttpRequest request;
+        request.url = server.url("127.0.0.1");
+        // Runs on the caller's loop once the transfer has started, and holds the loop until the server has the
+        // request.
+        asio::post(ctx, [&] { seen_while_busy = server.wait_for_requests(1, std::chrono::seconds(10)); });
+        Exchange out = co_await client->perform(std::move(request));
+        resumed = std::this_thread::get_id();
+        co_return out;
+    };
+    const Exchange reply = ostrel::test::run(ctx, operation());
+    EXPECT_TRUE(seen_while_busy);
+    EXPECT_FALSE(reply.error) << reply.error->message();
+    EXPECT_EQ(reply.body.size(), limit);
+    EXPECT_EQ(resumed, caller);
 }
 
 }  // namespace

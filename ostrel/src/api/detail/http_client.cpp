@@ -16,15 +16,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -493,10 +498,66 @@ private:
     std::vector<std::weak_ptr<CurlMulti>> multis_;
 };
 
+/// The connection threads: event loops of their own, one a core, on which whole-reply transfers run, so that
+/// receiving and decrypting the replies of several instances goes on in parallel (one thread cannot keep up with
+/// a few servers that send their replies in small TLS records). A client keeps to one loop, so its requests share
+/// that loop's multi handle and connection pool; the loops start as clients are made and end at exit.
+class ConnectionThreads {
+public:
+    static ConnectionThreads& get() {
+        static ConnectionThreads threads;
+        return threads;
+    }
+
+    ConnectionThreads(const ConnectionThreads&) = delete;
+    ConnectionThreads& operator=(const ConnectionThreads&) = delete;
+
+    ~ConnectionThreads() {
+        const std::lock_guard lock(mutex_);
+        for (auto& loop : loops_) {
+            loop->guard.reset();
+            loop->context.stop();
+        }
+        for (auto& loop : loops_) {
+            if (loop->thread.joinable()) {
+                loop->thread.join();
+            }
+        }
+    }
+
+    /// The loop for the next client: a new one until there is one a core, then the existing ones in turn.
+    asio::io_context::executor_type next() {
+        const std::lock_guard lock(mutex_);
+        if (loops_.size() < capacity_) {
+            auto& loop = loops_.emplace_back(std::make_unique<Loop>());
+            loop->thread = std::thread([context = &loop->context] { context->run(); });
+            return loop->context.get_executor();
+        }
+        return loops_[next_++ % loops_.size()]->context.get_executor();
+    }
+
+private:
+    ConnectionThreads() : capacity_(std::max(1U, std::thread::hardware_concurrency())) {}
+
+    struct Loop {
+        asio::io_context context{1};
+        asio::executor_work_guard<asio::io_context::executor_type> guard{context.get_executor()};
+        std::thread thread;
+    };
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Loop>> loops_;
+    std::size_t capacity_;
+    std::size_t next_ = 0;
+};
+
 struct HttpClient::Impl {
     ClientSettings settings;
     std::vector<X509Ptr> extra_roots;
     std::optional<TlsIdentity> identity;
+    /// The connection thread that runs this client's whole-reply transfers.
+    asio::io_context::executor_type connection_loop = ConnectionThreads::get().next();
+    mutable std::mutex multi_mutex;
     mutable std::shared_ptr<CurlMulti> multi;
     mutable const asio::execution_context* multi_context = nullptr;
     mutable std::once_flag trust_store_once;
@@ -512,6 +573,7 @@ struct HttpClient::Impl {
     /// from another loop (transfers in flight keep the old one alive).
     std::shared_ptr<CurlMulti> multi_for(const asio::any_io_executor& ex) const {
         asio::execution_context& context = asio::query(ex, asio::execution::context);
+        const std::lock_guard lock(multi_mutex);
         if (!multi || multi->shut_down() || multi_context != &context) {
             auto created = std::make_shared<CurlMulti>(ex);
             if (!created->valid()) {
@@ -951,7 +1013,10 @@ tl::expected<std::shared_ptr<HttpClient>, std::string> HttpClient::create(
     return std::shared_ptr<HttpClient>(new HttpClient(std::move(impl)));
 }
 
-asio::awaitable<Exchange> HttpClient::perform(HttpRequest request) const {
+namespace {
+
+/// A whole exchange, run on the client's connection thread.
+asio::awaitable<Exchange> perform_on_loop(std::shared_ptr<const HttpClient::Impl> impl_, HttpRequest request) {
     Exchange out;
     const asio::any_io_executor ex = co_await asio::this_coro::executor;
     std::shared_ptr<CurlMulti> multi = impl_->multi_for(ex);
@@ -977,6 +1042,16 @@ asio::awaitable<Exchange> HttpClient::perform(HttpRequest request) const {
     if (transfer->failed()) {
         out.error = transfer->error();
     }
+    co_return out;
+}
+
+}  // namespace
+
+asio::awaitable<Exchange> HttpClient::perform(HttpRequest request) const {
+    // The caller resumes on its own executor; cancelling it reaches the transfer on its loop.
+    auto on_loop = asio::co_spawn(impl_->connection_loop, perform_on_loop(impl_, std::move(request)),
+                                  asio::use_awaitable);
+    Exchange out = co_await std::move(on_loop);
     co_return out;
 }
 
