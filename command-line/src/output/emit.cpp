@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <set>
 
 namespace trelm_quorvix::output {
@@ -22,24 +23,43 @@ std::string pretty_json(std::string_view compact) {
         out += '\n';
         out.append(2 * depth, ' ');
     };
-    for (std::size_t i = 0; i < compact.size(); ++i) {
+    // Bytes that change the layout; everything between them is copied as one run.
+    static constexpr auto special = [] {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view("\"{}[],:")) {
+            table[static_cast<unsigned char>(c)] = true;
+        }
+        return table;
+    }();
+    const std::size_t n = compact.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t run = i;
+        while (run < n && !special[static_cast<unsigned char>(compact[run])]) {
+            ++run;
+        }
+        out.append(compact.substr(i, run - i));
+        if (run == n) {
+            break;
+        }
+        i = run;
         const char c = compact[i];
         switch (c) {
             case '"': {
                 // Copy the whole string literal, escapes included.
                 const std::size_t start = i;
-                for (++i; i < compact.size() && compact[i] != '"'; ++i) {
+                for (++i; i < n && compact[i] != '"'; ++i) {
                     if (compact[i] == '\\') {
                         ++i;
                     }
                 }
-                out.append(compact.substr(start, i - start + 1));
+                out.append(compact.substr(start, std::min(i, n - 1) - start + 1));
                 break;
             }
             case '{':
             case '[': {
                 const char close = c == '{' ? '}' : ']';
-                if (i + 1 < compact.size() && compact[i + 1] == close) {
+                if (i + 1 < n && compact[i + 1] == close) {
                     out += c;
                     out += close;
                     ++i;
@@ -60,12 +80,11 @@ std::string pretty_json(std::string_view compact) {
                 out += ',';
                 newline();
                 break;
-            case ':':
+            default:  // ':'
                 out += ": ";
                 break;
-            default:
-                out += c;
         }
+        ++i;
     }
     return out;
 }

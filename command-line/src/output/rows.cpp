@@ -162,13 +162,24 @@ std::uint8_t severity(std::string_view state) noexcept {
 }
 
 void sort_rows(std::vector<CheckableRow>& rows) {
+    // The order is found on small keys (each row's severity once, and its place), and then every row moves
+    // once: rows are large, and a sort that moves them moves each many times.
+    struct Key {
+        std::uint8_t severity;
+        const CheckableRow* row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (const CheckableRow& row : rows) {
+        keys.push_back(Key{severity(row.state), &row});
+    }
     // std::string compares as unsigned bytes, which is the order wanted here.
-    std::stable_sort(rows.begin(), rows.end(), [](const CheckableRow& a, const CheckableRow& b) {
-        const std::uint8_t sa = severity(a.state);
-        const std::uint8_t sb = severity(b.state);
-        if (sa != sb) {
-            return sa < sb;
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& ka, const Key& kb) {
+        if (ka.severity != kb.severity) {
+            return ka.severity < kb.severity;
         }
+        const CheckableRow& a = *ka.row;
+        const CheckableRow& b = *kb.row;
         if (a.instance != b.instance) {
             return a.instance < b.instance;
         }
@@ -178,6 +189,12 @@ void sort_rows(std::vector<CheckableRow>& rows) {
         // No service (a host row) sorts before every service; std::optional orders it that way.
         return a.service < b.service;
     });
+    std::vector<CheckableRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& key : keys) {
+        sorted.push_back(std::move(*const_cast<CheckableRow*>(key.row)));
+    }
+    rows = std::move(sorted);
 }
 
 }  // namespace trelm_quorvix::output
