@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cstring>
 #include <set>
 
 namespace trelm_quorvix::output {
@@ -46,12 +47,25 @@ std::string pretty_json(std::string_view compact) {
         const char c = compact[i];
         switch (c) {
             case '"': {
-                // Copy the whole string literal, escapes included.
+                // Copy the whole string literal, escapes included: it ends at the first quote after an even
+                // number of backslashes.
                 const std::size_t start = i;
-                for (++i; i < n && compact[i] != '"'; ++i) {
-                    if (compact[i] == '\\') {
-                        ++i;
+                std::size_t from = i + 1;
+                for (;;) {
+                    const void* quote = std::memchr(compact.data() + from, '"', n - from);
+                    if (quote == nullptr) {
+                        i = n;
+                        break;
                     }
+                    i = static_cast<std::size_t>(static_cast<const char*>(quote) - compact.data());
+                    std::size_t backslashes = 0;
+                    while (i - backslashes > from && compact[i - backslashes - 1] == '\\') {
+                        ++backslashes;
+                    }
+                    if (backslashes % 2 == 0) {
+                        break;
+                    }
+                    from = i + 1;
                 }
                 out.append(compact.substr(start, std::min(i, n - 1) - start + 1));
                 break;

@@ -1,8 +1,10 @@
 // Standard output writes: one lock, one complete text per call, retried on short writes.
 #include "trelm_quorvix/output/out.hpp"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -18,14 +20,13 @@ std::mutex& stdout_lock() {
 }  // namespace
 
 error::Result<void> out_to(int fd, std::string_view text) {
-    std::string line;
-    line.reserve(text.size() + 1);
-    line.append(text);
-    line.push_back('\n');
+    // The text and its line end go out in one gather write, so a large text is never copied to add the newline.
+    std::array<iovec, 2> parts{iovec{const_cast<char*>(text.data()), text.size()},
+                               iovec{const_cast<char*>("\n"), 1}};
+    std::size_t first = 0;
     const std::scoped_lock guard(stdout_lock());
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
+    while (first < parts.size()) {
+        const ssize_t n = ::writev(fd, parts.data() + first, static_cast<int>(parts.size() - first));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -33,7 +34,15 @@ error::Result<void> out_to(int fd, std::string_view text) {
             return tl::unexpected(error::Error(error::Error::Io{
                 error::IoError{std::error_code(errno, std::system_category()), "failed to write to stdout"}}));
         }
-        rest.remove_prefix(static_cast<std::size_t>(n));
+        auto written = static_cast<std::size_t>(n);
+        while (first < parts.size() && written >= parts[first].iov_len) {
+            written -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < parts.size()) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + written;
+            parts[first].iov_len -= written;
+        }
     }
     return {};
 }

@@ -233,6 +233,9 @@ TEST(Emit, PrettyJsonKeepsOrderAndEmptyContainers) {
     EXPECT_EQ(output::pretty_json(R"({"b":1,"a":[],"c":{},"d":[{"x":"a,b:{"}]})"),
               "{\n  \"b\": 1,\n  \"a\": [],\n  \"c\": {},\n  \"d\": [\n    {\n      \"x\": \"a,b:{\"\n    }\n  ]\n}");
     EXPECT_EQ(output::pretty_json("[]"), "[]");
+    // A string ends at the first quote after an even number of backslashes.
+    EXPECT_EQ(output::pretty_json(R"({"x":"a\"b,","y":"c\\","z":"\\\"d:","w":[]})"),
+              "{\n  \"x\": \"a\\\"b,\",\n  \"y\": \"c\\\\\",\n  \"z\": \"\\\\\\\"d:\",\n  \"w\": []\n}");
     output::ActionRow action{"prod", 200.0, "Successfully acknowledged"};
     EXPECT_EQ(json::to_text(action), R"({"instance":"prod","code":200.0,"status":"Successfully acknowledged"})");
 }
