@@ -27,6 +27,7 @@ boost::asio::awaitable<error::Result<std::vector<CheckableRow>>> instance_proble
             error::Result<std::vector<CheckableRow>> failed = tl::unexpected(std::move(found.error()));
             co_return failed;
         }
+        rows.reserve(found->size());
         for (const auto& host : *found) {
             rows.push_back(CheckableRow::of_host(connection, host));
         }
@@ -37,6 +38,7 @@ boost::asio::awaitable<error::Result<std::vector<CheckableRow>>> instance_proble
             error::Result<std::vector<CheckableRow>> failed = tl::unexpected(std::move(found.error()));
             co_return failed;
         }
+        rows.reserve(rows.size() + found->size());
         for (const auto& service : *found) {
             rows.push_back(CheckableRow::of_service(connection, service));
         }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace trelm_quorvix::output {
 namespace {
@@ -14,18 +15,38 @@ constexpr std::int64_t seconds_per_day = 86'400;
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
 
 /// "YYYY-MM-DD HH:MM:SS" of seconds counted from 1970-01-01T00:00 (UTC or local).
-std::string civil_text(std::int64_t seconds, char separator) {
+/// "YYYY-MM-DD" `separator` "hh:mm:ss" `suffix`.
+std::string civil_text(std::int64_t seconds, char separator, std::string_view suffix = {}) {
     const std::int64_t days = floor_div(seconds, seconds_per_day);
     const std::int64_t second_of_day = seconds - days * seconds_per_day;
     const date::year_month_day ymd{date::sys_days{date::days{days}}};
-    return fmt::format("{:04}-{:02}-{:02}{}{:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
-                       static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), separator,
-                       second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
+    const int year = static_cast<int>(ymd.year());
+    if (year < 0 || year > 9999) {
+        return fmt::format("{:04}-{:02}-{:02}{}{:02}:{:02}:{:02}{}", year, static_cast<unsigned>(ymd.month()),
+                           static_cast<unsigned>(ymd.day()), separator, second_of_day / 3600,
+                           second_of_day / 60 % 60, second_of_day % 60, suffix);
+    }
+    // The common case, written digit by digit: listings print two of these a row.
+    std::string out = "0000-00-00T00:00:00";
+    const auto put = [&out](std::size_t at, std::int64_t value, std::size_t width) {
+        for (std::size_t i = width; i-- > 0; value /= 10) {
+            out[at + i] = static_cast<char>('0' + value % 10);
+        }
+    };
+    put(0, year, 4);
+    put(5, static_cast<unsigned>(ymd.month()), 2);
+    put(8, static_cast<unsigned>(ymd.day()), 2);
+    out[10] = separator;
+    put(11, second_of_day / 3600, 2);
+    put(14, second_of_day / 60 % 60, 2);
+    put(17, second_of_day % 60, 2);
+    out.append(suffix);
+    return out;
 }
 
 }  // namespace
 
-std::string rfc3339_text(timespec::Instant instant) { return civil_text(instant.seconds, 'T') + "Z"; }
+std::string rfc3339_text(timespec::Instant instant) { return civil_text(instant.seconds, 'T', "Z"); }
 
 std::optional<std::string> rfc3339(const std::optional<ostrel::wire::Timestamp>& timestamp) {
     if (!timestamp) {

@@ -42,6 +42,8 @@ TEST(TimeText, RowTimesAreWholeSecondsInUtc) {
     using ostrel::wire::Timestamp;
     EXPECT_EQ(output::rfc3339(Timestamp::from_parts(1'700'000'000, 999'999'999)), "2023-11-14T22:13:20Z");
     EXPECT_EQ(output::rfc3339(Timestamp::from_parts(-1, 500'000'000)), "1969-12-31T23:59:59Z");
+    EXPECT_EQ(output::rfc3339(Timestamp::from_parts(-62'135'596'800, 0)), "0001-01-01T00:00:00Z");
+    EXPECT_EQ(output::rfc3339(Timestamp::from_parts(253'402'300'799, 0)), "9999-12-31T23:59:59Z");
     EXPECT_EQ(output::rfc3339(std::nullopt), std::nullopt);
 }
 
