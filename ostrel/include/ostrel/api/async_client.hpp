@@ -31,7 +31,8 @@ namespace ostrel::api::async_client {
 inline constexpr std::string_view log_target = "ostrel::api::async_client";
 
 /// The client of one instance. Copies share one HTTP client (settings and connection pool); it must be used
-/// from one event loop.
+/// from one event loop (its transfers run on a connection thread of its own, and the caller resumes on its
+/// loop).
 class Icinga2Async {
 public:
     /// Builds the client without sending anything. Proxies come from `environment` (by default the process's).
