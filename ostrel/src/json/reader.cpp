@@ -10,6 +10,9 @@
 #include <cstring>
 #include <system_error>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace ostrel::json::detail {
 
 std::string_view syntax_message(Syntax s) noexcept {
@@ -58,6 +61,24 @@ std::string_view syntax_message(Syntax s) noexcept {
     return {};
 }
 
+namespace {
+
+PathSegment segment_of(const PathStep& s) {
+    switch (s.kind) {
+        case PathSegment::Kind::index:
+            return PathSegment::index(s.index);
+        case PathSegment::Kind::key:
+            return PathSegment::key(std::string(s.text));
+        case PathSegment::Kind::variant:
+            return PathSegment::variant(std::string(s.text));
+        case PathSegment::Kind::unknown:
+            break;
+    }
+    return PathSegment::unknown();
+}
+
+}  // namespace
+
 // ---- the read context ----
 
 bool ReadContext::fail(std::string&& msg, std::optional<std::size_t> off, bool capture) {
@@ -84,35 +105,94 @@ void ReadContext::capture_path() {
     error_path.clear();
     error_path.reserve(steps.steps().size());
     for (const PathStep& s : steps.steps()) {
-        switch (s.kind) {
-            case PathSegment::Kind::index:
-                error_path.push_back(PathSegment::index(s.index));
-                break;
-            case PathSegment::Kind::key:
-                error_path.push_back(PathSegment::key(std::string(s.text)));
-                break;
-            case PathSegment::Kind::variant:
-                error_path.push_back(PathSegment::variant(std::string(s.text)));
-                break;
-            case PathSegment::Kind::unknown:
-                error_path.push_back(PathSegment::unknown());
-                break;
-        }
+        error_path.push_back(segment_of(s));
     }
 }
+
+namespace {
+
+std::uint64_t newlines_in(std::string_view text) {
+    return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+/// Line and column of offset i; the text [given.begin, given.end) is gone, and its line ends are counted in
+/// `given` instead.
+Position position_in(std::string_view document, std::size_t i, const GivenBack* given) {
+    if (given == nullptr || given->elements == 0 || i < given->end) {
+        const std::string_view before = document.substr(0, i);
+        const std::size_t nl = before.rfind('\n');
+        const std::size_t line_start = nl == std::string_view::npos ? 0 : nl + 1;
+        return Position{1 + newlines_in(before.substr(0, line_start)), i - line_start};
+    }
+    const std::string_view head = document.substr(0, given->begin);
+    const std::string_view tail = document.substr(given->end, i - given->end);
+    const std::uint64_t lines = newlines_in(head) + given->newlines + newlines_in(tail);
+    std::size_t line_start = 0;
+    if (const std::size_t nl = tail.rfind('\n'); nl != std::string_view::npos) {
+        line_start = given->end + nl + 1;
+    } else if (given->last_newline) {
+        line_start = *given->last_newline + 1;
+    } else if (const std::size_t hl = head.rfind('\n'); hl != std::string_view::npos) {
+        line_start = hl + 1;
+    }
+    return Position{1 + lines, i - line_start};
+}
+
+std::uintptr_t page_size() {
+    static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+}  // namespace
 
 Error ReadContext::take_error(std::string_view document) {
     std::optional<Position> pos;
     if (offset) {
-        const std::size_t i = std::min(*offset, document.size());
-        const std::string_view before = document.substr(0, i);
-        const std::size_t nl = before.rfind('\n');
-        const std::size_t line_start = nl == std::string_view::npos ? 0 : nl + 1;
-        const auto lines = static_cast<std::uint64_t>(std::count(before.begin(), before.begin() +
-                                                                  static_cast<std::ptrdiff_t>(line_start), '\n'));
-        pos = Position{1 + lines, i - line_start};
+        pos = position_in(document, std::min(*offset, document.size()), spent != nullptr ? &spent->given() : nullptr);
     }
     return Error(std::move(message), pos, Path(std::move(error_path)));
+}
+
+// ---- text given back ----
+
+void SpentText::element_starts(std::size_t array_offset, std::uint64_t index, std::size_t offset,
+                               const PathStep& array_step) {
+    if (!array_) {
+        if (index != 0) {
+            return;
+        }
+        array_ = array_offset;
+        given_.array = segment_of(array_step);
+        given_.begin = offset;
+        given_.end = offset;
+        return;
+    }
+    if (*array_ != array_offset || offset > size_ || offset - given_.end < step) {
+        return;
+    }
+    const std::string_view spent(data_ + given_.end, offset - given_.end);
+    given_.newlines += newlines_in(spent);
+    if (const std::size_t nl = spent.rfind('\n'); nl != std::string_view::npos) {
+        given_.last_newline = given_.end + nl;
+    }
+    given_.elements = index;
+    given_.end = offset;
+    // Only the pages wholly inside the given-back text go; a page the call cannot give back stays as it is.
+    const std::uintptr_t page = page_size();
+    const auto first = (reinterpret_cast<std::uintptr_t>(data_ + given_.begin) + page - 1) / page * page;
+    const std::uintptr_t from = std::max(first, pages_end_);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(data_ + offset) / page * page;
+    if (to > from && ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) {
+        pages_end_ = to;
+    }
+}
+
+void TextReader::spend_before_element(const char* open, std::uint64_t index) {
+    if (held_ || !tracks_ || ctx_->quiet > 0 || depth_ != max_depth - 2 || ctx_->steps.steps().empty()) {
+        return;
+    }
+    ctx_->spent->element_starts(static_cast<std::size_t>(open - begin_), index,
+                                static_cast<std::size_t>(cur_ - begin_), ctx_->steps.steps().back());
 }
 
 // ---- failures ----

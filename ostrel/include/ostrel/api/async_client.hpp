@@ -115,16 +115,26 @@ private:
 
 namespace rest_detail {
 
-/// Decodes one reply body on a worker thread and frees the body as soon as its records stand.
+/// Decodes one reply body on a worker thread, a long one giving its text back as it goes, and frees the body as
+/// soon as its records stand.
 template <class Reply, class D>
 struct DecodeJob {
     const D* decoder;
     std::string body;
 
     tl::expected<Reply, types::rest::DecodeFailure> operator()() {
-        tl::expected<Reply, types::rest::DecodeFailure> decoded = decoder->decode(body);
+        tl::expected<Reply, types::rest::DecodeFailure> decoded = decode();
         std::string().swap(body);
         return decoded;
+    }
+
+    tl::expected<Reply, types::rest::DecodeFailure> decode() {
+        if constexpr (requires { decoder->decode_spending(body); }) {
+            if (body.size() >= types::rest::spent_body_bytes) {
+                return decoder->decode_spending(body);
+            }
+        }
+        return decoder->decode(body);
     }
 };
 

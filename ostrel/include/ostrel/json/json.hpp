@@ -8,6 +8,7 @@
 #include "ostrel/json/enum.hpp"
 #include "ostrel/json/error.hpp"
 #include "ostrel/json/forms.hpp"
+#include "ostrel/json/given_back.hpp"
 #include "ostrel/json/reader.hpp"
 #include "ostrel/json/record.hpp"
 #include "ostrel/json/untagged.hpp"
@@ -30,6 +31,25 @@ template <class T, class Form = default_form_t<T>>
     detail::TextReader r(ctx, text);
     T out{};
     if (Form::read(r, out)) {
+        return out;
+    }
+    return tl::unexpected(ctx.take_error(text));
+}
+
+/// Reads one T from the start of `text` as read_from_text does, with tracked paths, giving the text back as
+/// it goes: the elements of the first array inside the root value return their pages to the system once
+/// read, so that a long document and what is read from it are not held at once. `given` tells which bytes
+/// went; they may no longer be read. Positions of failures count the line ends of the text given back.
+template <class T, class Form = default_form_t<T>>
+[[nodiscard]] Result<T> read_from_spent_text(std::string& text, GivenBack& given) {
+    detail::ReadContext ctx(true);
+    detail::SpentText spent(text.data(), text.size());
+    ctx.spent = &spent;
+    detail::TextReader r(ctx, text);
+    T out{};
+    const bool ok = Form::read(r, out);
+    given = spent.given();
+    if (ok) {
         return out;
     }
     return tl::unexpected(ctx.take_error(text));

@@ -4,6 +4,7 @@
 #include "ostrel/json/content.hpp"
 #include "ostrel/json/describe.hpp"
 #include "ostrel/json/error.hpp"
+#include "ostrel/json/given_back.hpp"
 #include "ostrel/json/value.hpp"
 
 #include <array>
@@ -169,6 +170,30 @@ struct ContentLeftover {
     const Content* value = nullptr;
 };
 
+/// The text of a document that its read gives back as it goes: once an element of the first array inside the
+/// root value starts, the elements before it are never read again, so the whole pages they fill are returned
+/// to the system, a step of at least `step` bytes at a time. A long query reply and the records read from it
+/// are then not held at once.
+class SpentText {
+public:
+    static constexpr std::size_t step = std::size_t{1} << 20;
+
+    SpentText(char* data, std::size_t size) noexcept : data_(data), size_(size) {}
+
+    /// Element `index` of the array whose '[' is at `array_offset`, reached from the root by `array_step`,
+    /// starts at `offset`.
+    void element_starts(std::size_t array_offset, std::uint64_t index, std::size_t offset,
+                        const PathStep& array_step);
+    [[nodiscard]] const GivenBack& given() const noexcept { return given_; }
+
+private:
+    char* data_;
+    std::size_t size_;
+    std::optional<std::size_t> array_;
+    std::uintptr_t pages_end_ = 0;
+    GivenBack given_;
+};
+
 /// State shared by the readers of one read: the first failure, the path of the element being read and
 /// buffers reused across values.
 class ReadContext {
@@ -185,6 +210,7 @@ public:
     [[nodiscard]] Error take_error(std::string_view document);
 
     bool tracking;
+    SpentText* spent = nullptr;  // set by a read that gives its text back as it goes
     int quiet = 0;  // > 0 while untagged alternatives are tried: their messages are never shown
     bool failed = false;
     std::string message;
@@ -525,6 +551,7 @@ public:
     /// the path.
     template <class F>
     [[nodiscard]] bool array_items(F&& element) {
+        const char* open = cur_;
         if (!enter()) {
             return false;
         }
@@ -539,6 +566,9 @@ public:
             if (n == Next::error) {
                 ok = false;
                 break;
+            }
+            if (ctx_->spent != nullptr) [[unlikely]] {
+                spend_before_element(open, index);
             }
             push_index(index++);
             ok = element();
@@ -828,6 +858,9 @@ public:
             ctx_->steps.push({PathSegment::Kind::key, 0, k});
         }
     }
+    /// Tells the spent text where an element of an array directly inside the root value starts: only the
+    /// document's own reader gives text back, and never while untagged alternatives are tried.
+    void spend_before_element(const char* open, std::uint64_t index);
     void push_index(std::uint64_t i) {
         if (tracks_) {
             ctx_->steps.push({PathSegment::Kind::index, i, {}});

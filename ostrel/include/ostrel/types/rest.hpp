@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,16 @@ concept ReplyDecoder = requires(const D& decoder, std::string_view body, const R
 /// when the body is no JSON or a step does not fit (index past the end, missing key, other segment kinds).
 [[nodiscard]] std::optional<std::string> referenced_value(std::string_view body, const json::Path& path);
 
+/// As above for a body whose text was partly given back while it was read: the value is looked up in the body
+/// without the elements given back (which keeps a JSON body JSON, and every value after them as it was), an
+/// index into their array counted past them. Absent, too, for the root value or that array itself once
+/// anything was given back: those values held the text that is gone.
+[[nodiscard]] std::optional<std::string> referenced_value(std::string_view body, const json::GivenBack& given,
+                                                          const json::Path& path);
+
+/// Reply bodies from this long on are decoded by `decode_spending` where the decoder has it.
+inline constexpr std::size_t spent_body_bytes = std::size_t{2} << 20;
+
 /// Reads a reply record with the JSON layer, tracking the path of the element being read.
 template <class Reply>
 struct JsonReplyDecoder {
@@ -70,6 +81,17 @@ struct JsonReplyDecoder {
             return std::move(*read);
         }
         std::optional<std::string> referenced = referenced_value(body, read.error().path());
+        return tl::unexpected(DecodeFailure{std::move(read).error(), std::move(referenced)});
+    }
+    /// As decode, giving the body's text back to the system as it is read, so that a long reply and its
+    /// records are not held at once; the body is spent afterwards, good only for being freed.
+    [[nodiscard]] tl::expected<Reply, DecodeFailure> decode_spending(std::string& body) const {
+        json::GivenBack given;
+        json::Result<Reply> read = json::read_from_spent_text<Reply>(body, given);
+        if (read) {
+            return std::move(*read);
+        }
+        std::optional<std::string> referenced = referenced_value(body, given, read.error().path());
         return tl::unexpected(DecodeFailure{std::move(read).error(), std::move(referenced)});
     }
     [[nodiscard]] std::string debug(const Reply& reply) const { return json::diagnostic_pretty(reply); }
