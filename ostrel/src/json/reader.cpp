@@ -2,6 +2,7 @@
 #include "ostrel/json/reader.hpp"
 
 #include "ostrel/json/writer.hpp"
+#include "ostrel/pages.hpp"
 
 #include <fmt/format.h>
 
@@ -9,9 +10,6 @@
 #include <charconv>
 #include <cstring>
 #include <system_error>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace ostrel::json::detail {
 
@@ -138,11 +136,6 @@ Position position_in(std::string_view document, std::size_t i, const GivenBack* 
     return Position{1 + lines, i - line_start};
 }
 
-std::uintptr_t page_size() {
-    static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-}
-
 }  // namespace
 
 Error ReadContext::take_error(std::string_view document) {
@@ -177,14 +170,9 @@ void SpentText::element_starts(std::size_t array_offset, std::uint64_t index, st
     }
     given_.elements = index;
     given_.end = offset;
-    // Only the pages wholly inside the given-back text go; a page the call cannot give back stays as it is.
-    const std::uintptr_t page = page_size();
-    const auto first = (reinterpret_cast<std::uintptr_t>(data_ + given_.begin) + page - 1) / page * page;
-    const std::uintptr_t from = std::max(first, pages_end_);
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(data_ + offset) / page * page;
-    if (to > from && ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) {
-        pages_end_ = to;
-    }
+    // The whole text given back so far, each time: a page that straddled the last end goes now, and pages
+    // already returned cost the system almost nothing to be asked for again.
+    pages::give_back(data_ + given_.begin, data_ + offset);
 }
 
 void TextReader::spend_before_element(const char* open, std::uint64_t index) {

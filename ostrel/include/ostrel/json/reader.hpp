@@ -190,7 +190,6 @@ private:
     char* data_;
     std::size_t size_;
     std::optional<std::size_t> array_;
-    std::uintptr_t pages_end_ = 0;
     GivenBack given_;
 };
 
