@@ -110,7 +110,28 @@ void ReadContext::capture_path() {
 namespace {
 
 std::uint64_t newlines_in(std::string_view text) {
-    return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    // memchr: a reply is mostly one long line, and this runs over all of it.
+    std::uint64_t n = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (nl == nullptr) {
+            break;
+        }
+        ++n;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    return n;
+}
+
+/// The offset within `text` of its last line end.
+std::optional<std::size_t> last_newline_in(std::string_view text) {
+    const void* nl = ::memrchr(text.data(), '\n', text.size());
+    if (nl == nullptr) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(static_cast<const char*>(nl) - text.data());
 }
 
 /// Line and column of offset i; the text [given.begin, given.end) is gone, and its line ends are counted in
@@ -165,8 +186,8 @@ void SpentText::element_starts(std::size_t array_offset, std::uint64_t index, st
     }
     const std::string_view spent(data_ + given_.end, offset - given_.end);
     given_.newlines += newlines_in(spent);
-    if (const std::size_t nl = spent.rfind('\n'); nl != std::string_view::npos) {
-        given_.last_newline = given_.end + nl;
+    if (const std::optional<std::size_t> nl = last_newline_in(spent)) {
+        given_.last_newline = given_.end + *nl;
     }
     given_.elements = index;
     given_.end = offset;
