@@ -1,7 +1,4 @@
 // Pages given back: the memory leaves, the objects around it stay as they were.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,25 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/pages.hpp"
+#include "support/resident.hpp"
 
 namespace {
 
-std::size_t resident_pages(const void* begin, const void* end) {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) / page * page;
-    if (to <= from) {
-        return 0;
-    }
-    std::vector<unsigned char> resident((to - from) / page);
-    EXPECT_EQ(::mincore(reinterpret_cast<void*>(from), to - from, resident.data()), 0);
-    std::size_t n = 0;
-    for (const unsigned char r : resident) {
-        n += r & 1U;
-    }
-    return n;
-}
-
+using ostrel::test::resident_pages;
 using Block = std::array<std::uint64_t, 64>;
 
 TEST(Pages, AVectorGivesBackTheStorageBehindItsLastElementAndKeepsItsElements) {

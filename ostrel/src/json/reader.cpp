@@ -134,25 +134,21 @@ std::optional<std::size_t> last_newline_in(std::string_view text) {
     return static_cast<std::size_t>(static_cast<const char*>(nl) - text.data());
 }
 
-/// Line and column of offset i; the text [given.begin, given.end) is gone, and its line ends are counted in
-/// `given` instead.
-Position position_in(std::string_view document, std::size_t i, const GivenBack* given) {
-    if (given == nullptr || given->elements == 0 || i < given->end) {
-        const std::string_view before = document.substr(0, i);
-        const std::size_t nl = before.rfind('\n');
-        const std::size_t line_start = nl == std::string_view::npos ? 0 : nl + 1;
-        return Position{1 + newlines_in(before.substr(0, line_start)), i - line_start};
-    }
-    const std::string_view head = document.substr(0, given->begin);
-    const std::string_view tail = document.substr(given->end, i - given->end);
-    const std::uint64_t lines = newlines_in(head) + given->newlines + newlines_in(tail);
+/// Line and column of offset i. The text [given.begin, given.end) is gone (nothing when the two are equal):
+/// its line ends are counted in `given` instead.
+Position position_in(std::string_view document, std::size_t i, const GivenBack& given) {
+    const std::size_t end = std::min(given.end, i);
+    const std::size_t begin = std::min(given.begin, end);
+    const std::string_view head = document.substr(0, begin);
+    const std::string_view tail = document.substr(end, i - end);
+    const std::uint64_t lines = newlines_in(head) + given.newlines + newlines_in(tail);
     std::size_t line_start = 0;
-    if (const std::size_t nl = tail.rfind('\n'); nl != std::string_view::npos) {
-        line_start = given->end + nl + 1;
-    } else if (given->last_newline) {
-        line_start = *given->last_newline + 1;
-    } else if (const std::size_t hl = head.rfind('\n'); hl != std::string_view::npos) {
-        line_start = hl + 1;
+    if (const std::optional<std::size_t> nl = last_newline_in(tail)) {
+        line_start = end + *nl + 1;
+    } else if (given.last_newline) {
+        line_start = *given.last_newline + 1;
+    } else if (const std::optional<std::size_t> hl = last_newline_in(head)) {
+        line_start = *hl + 1;
     }
     return Position{1 + lines, i - line_start};
 }
@@ -162,7 +158,7 @@ Position position_in(std::string_view document, std::size_t i, const GivenBack* 
 Error ReadContext::take_error(std::string_view document) {
     std::optional<Position> pos;
     if (offset) {
-        pos = position_in(document, std::min(*offset, document.size()), spent != nullptr ? &spent->given() : nullptr);
+        pos = position_in(document, std::min(*offset, document.size()), spent != nullptr ? spent->given() : GivenBack{});
     }
     return Error(std::move(message), pos, Path(std::move(error_path)));
 }
@@ -181,7 +177,7 @@ void SpentText::element_starts(std::size_t array_offset, std::uint64_t index, st
         given_.end = offset;
         return;
     }
-    if (*array_ != array_offset || offset > size_ || offset - given_.end < step) {
+    if (*array_ != array_offset || offset - given_.end < step) {
         return;
     }
     const std::string_view spent(data_ + given_.end, offset - given_.end);
@@ -194,14 +190,6 @@ void SpentText::element_starts(std::size_t array_offset, std::uint64_t index, st
     // The whole text given back so far, each time: a page that straddled the last end goes now, and pages
     // already returned cost the system almost nothing to be asked for again.
     pages::give_back(data_ + given_.begin, data_ + offset);
-}
-
-void TextReader::spend_before_element(const char* open, std::uint64_t index) {
-    if (held_ || !tracks_ || ctx_->quiet > 0 || depth_ != max_depth - 2 || ctx_->steps.steps().empty()) {
-        return;
-    }
-    ctx_->spent->element_starts(static_cast<std::size_t>(open - begin_), index,
-                                static_cast<std::size_t>(cur_ - begin_), ctx_->steps.steps().back());
 }
 
 // ---- failures ----

@@ -1,6 +1,5 @@
 // A long reply decoded while its text is given back: the same records, the same failures and the same
 // referenced values as reading the whole body, and the pages of the elements read returned to the system.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,6 +14,7 @@
 #include "ostrel/types/action.hpp"
 #include "ostrel/types/query.hpp"
 #include "ostrel/types/rest.hpp"
+#include "support/resident.hpp"
 
 namespace {
 
@@ -42,11 +42,12 @@ struct Failing {
 TEST(SpentReply, DecodesTheSameResultsAndFailuresAsTheWholeBody) {
     const ostrel::types::rest::DefaultReplyDecoder<Reply> decoder;
     const std::size_t late = element_count - 7;
+    const std::string whole_reply = long_reply();
     const std::vector<Failing> cases = {
         {"a value of the wrong type late in the list", long_reply(late, R"(  {"code": "200", "status": "x"})")},
         {"a missing field late in the list", long_reply(late, R"(  {"code": 200})")},
         {"a syntax error late in the list", long_reply(late, R"(  {"code": 200 "status": "x"})")},
-        {"a body cut off inside an element", long_reply().substr(0, long_reply().size() - 40)},
+        {"a body cut off inside an element", whole_reply.substr(0, whole_reply.size() - 40)},
         {"a failure in the first element", long_reply(0, R"(  {"status": "x"})")},
     };
     for (const Failing& c : cases) {
@@ -93,17 +94,10 @@ TEST(SpentReply, ThePagesOfTheElementsReadLeaveMemory) {
     ASSERT_GT(given.elements, element_count / 2);
     EXPECT_EQ(given.array, ostrel::json::PathSegment::key("results"));
 
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(body.data() + given.begin) + page - 1) / page * page;
-    const auto to = reinterpret_cast<std::uintptr_t>(body.data() + given.end) / page * page;
-    ASSERT_GT(to, from);
-    std::vector<unsigned char> resident((to - from) / page);
-    ASSERT_EQ(::mincore(reinterpret_cast<void*>(from), to - from, resident.data()), 0);
-    std::size_t still = 0;
-    for (const unsigned char r : resident) {
-        still += r & 1U;
-    }
-    EXPECT_EQ(still, 0U) << "of " << resident.size() << " pages";
+    const char* const from = body.data() + given.begin;
+    const char* const to = body.data() + given.end;
+    ASSERT_GT(to - from, static_cast<std::ptrdiff_t>(2 * ::sysconf(_SC_PAGESIZE)));
+    EXPECT_EQ(ostrel::test::resident_pages(from, to), 0U);
 }
 
 }  // namespace

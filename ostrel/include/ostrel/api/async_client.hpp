@@ -130,11 +130,10 @@ struct DecodeJob {
 
     tl::expected<Reply, types::rest::DecodeFailure> decode() {
         if constexpr (requires { decoder->decode_spending(body); }) {
-            if (body.size() >= types::rest::spent_body_bytes) {
-                return decoder->decode_spending(body);
-            }
+            return decoder->decode_spending(body);
+        } else {
+            return decoder->decode(body);
         }
-        return decoder->decode(body);
     }
 };
 

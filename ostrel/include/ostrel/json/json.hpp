@@ -20,6 +20,21 @@
 
 namespace ostrel::json {
 
+namespace detail {
+
+/// One T read from `text` with the given context; a failure as its error value.
+template <class T, class Form>
+[[nodiscard]] Result<T> read_in(ReadContext& ctx, std::string_view text) {
+    TextReader r(ctx, text);
+    T out{};
+    if (Form::read(r, out)) {
+        return out;
+    }
+    return tl::unexpected(ctx.take_error(text));
+}
+
+}  // namespace detail
+
 /// Whether a read from text names the path of a failing element.
 enum class Paths : std::uint8_t { tracked, untracked };
 
@@ -28,12 +43,7 @@ enum class Paths : std::uint8_t { tracked, untracked };
 template <class T, class Form = default_form_t<T>>
 [[nodiscard]] Result<T> read_from_text(std::string_view text, Paths paths = Paths::tracked) {
     detail::ReadContext ctx(paths == Paths::tracked);
-    detail::TextReader r(ctx, text);
-    T out{};
-    if (Form::read(r, out)) {
-        return out;
-    }
-    return tl::unexpected(ctx.take_error(text));
+    return detail::read_in<T, Form>(ctx, text);
 }
 
 /// Reads one T from the start of `text` as read_from_text does, with tracked paths, giving the text back as
@@ -43,16 +53,11 @@ template <class T, class Form = default_form_t<T>>
 template <class T, class Form = default_form_t<T>>
 [[nodiscard]] Result<T> read_from_spent_text(std::string& text, GivenBack& given) {
     detail::ReadContext ctx(true);
-    detail::SpentText spent(text.data(), text.size());
+    detail::SpentText spent(text.data());
     ctx.spent = &spent;
-    detail::TextReader r(ctx, text);
-    T out{};
-    const bool ok = Form::read(r, out);
+    Result<T> read = detail::read_in<T, Form>(ctx, text);
     given = spent.given();
-    if (ok) {
-        return out;
-    }
-    return tl::unexpected(ctx.take_error(text));
+    return read;
 }
 
 /// Reads a T from buffered content, as a part read from a parsed value: failures carry only the message.

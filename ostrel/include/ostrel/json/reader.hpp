@@ -178,7 +178,7 @@ class SpentText {
 public:
     static constexpr std::size_t step = std::size_t{1} << 20;
 
-    SpentText(char* data, std::size_t size) noexcept : data_(data), size_(size) {}
+    explicit SpentText(char* data) noexcept : data_(data) {}
 
     /// Element `index` of the array whose '[' is at `array_offset`, reached from the root by `array_step`,
     /// starts at `offset`.
@@ -188,7 +188,6 @@ public:
 
 private:
     char* data_;
-    std::size_t size_;
     std::optional<std::size_t> array_;
     GivenBack given_;
 };
@@ -554,6 +553,7 @@ public:
         if (!enter()) {
             return false;
         }
+        const bool spends = ctx_->spent != nullptr && spends_elements();
         bool first = true;
         bool ok = true;
         std::uint64_t index = 0;
@@ -566,8 +566,9 @@ public:
                 ok = false;
                 break;
             }
-            if (ctx_->spent != nullptr) [[unlikely]] {
-                spend_before_element(open, index);
+            if (spends) [[unlikely]] {
+                ctx_->spent->element_starts(static_cast<std::size_t>(open - begin_), index,
+                                            static_cast<std::size_t>(cur_ - begin_), ctx_->steps.steps().back());
             }
             push_index(index++);
             ok = element();
@@ -857,9 +858,11 @@ public:
             ctx_->steps.push({PathSegment::Kind::key, 0, k});
         }
     }
-    /// Tells the spent text where an element of an array directly inside the root value starts: only the
-    /// document's own reader gives text back, and never while untagged alternatives are tried.
-    void spend_before_element(const char* open, std::uint64_t index);
+    /// Whether the array just entered gives its elements' text back: an array directly inside the root value,
+    /// read by the document's own reader, and not while untagged alternatives are tried.
+    [[nodiscard]] bool spends_elements() const noexcept {
+        return !held_ && tracks_ && ctx_->quiet == 0 && depth_ == max_depth - 2 && !ctx_->steps.steps().empty();
+    }
     void push_index(std::uint64_t i) {
         if (tracks_) {
             ctx_->steps.push({PathSegment::Kind::index, i, {}});

@@ -69,7 +69,7 @@ concept ReplyDecoder = requires(const D& decoder, std::string_view body, const R
 [[nodiscard]] std::optional<std::string> referenced_value(std::string_view body, const json::GivenBack& given,
                                                           const json::Path& path);
 
-/// Reply bodies from this long on are decoded by `decode_spending` where the decoder has it.
+/// Reply bodies from this long on give their text back as they are decoded; shorter ones are read whole.
 inline constexpr std::size_t spent_body_bytes = std::size_t{2} << 20;
 
 /// Reads a reply record with the JSON layer, tracking the path of the element being read.
@@ -83,9 +83,13 @@ struct JsonReplyDecoder {
         std::optional<std::string> referenced = referenced_value(body, read.error().path());
         return tl::unexpected(DecodeFailure{std::move(read).error(), std::move(referenced)});
     }
-    /// As decode, giving the body's text back to the system as it is read, so that a long reply and its
-    /// records are not held at once; the body is spent afterwards, good only for being freed.
+    /// As decode, a body of `spent_body_bytes` or more giving its text back to the system as it is read, so
+    /// that a long reply and its records are not held at once; the body is spent afterwards, good only for
+    /// being freed.
     [[nodiscard]] tl::expected<Reply, DecodeFailure> decode_spending(std::string& body) const {
+        if (body.size() < spent_body_bytes) {
+            return decode(body);
+        }
         json::GivenBack given;
         json::Result<Reply> read = json::read_from_spent_text<Reply>(body, given);
         if (read) {
