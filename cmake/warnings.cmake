@@ -4,6 +4,13 @@ target_compile_options(quorvix_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
   -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
   -Wswitch-enum -Wmissing-declarations)
+# GCC 12 (Debian 12's compiler, 12.2) reports two false positives in code it inlines from Asio: a null
+# dereference in the scheduler and reactor, and a mismatched new/delete at coroutine frames, which Asio
+# allocates and frees with its own operators. Both land in every file that runs Asio coroutines, so they
+# are off for GCC as a whole; clang and later GCC releases keep them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(quorvix_flags INTERFACE -Wno-null-dereference -Wno-mismatched-new-delete)
+endif()
 if(QUORVIX_WERROR)
   target_compile_options(quorvix_flags INTERFACE -Werror)
 endif()

@@ -1,6 +1,5 @@
 // The API client against a real Icinga 2: every query and action sent through Icinga2Async with its reply
 // decoded, and a real event stream line read as an event. Tests that change state undo what they did.
-#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
 
 #include <unistd.h>
 

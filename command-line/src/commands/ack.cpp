@@ -1,6 +1,5 @@
 // `ack add` and `ack remove`: query the host's instance for what to touch, then one action per filter.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/ack.hpp"
 
 #include "ostrel/api/action/acknowledge_problem.hpp"

@@ -1,6 +1,5 @@
 // `check reschedule` and `check submit-result`: find the checks, act on them, print the statuses; `--quiet-fail`.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/check.hpp"
 
 #include "ostrel/api/action/process_check_result.hpp"

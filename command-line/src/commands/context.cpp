@@ -1,6 +1,5 @@
 // The command context: loading the instances once and preparing connections for a command.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/context.hpp"
 
 #include "trelm_quorvix/config/master_cache.hpp"

@@ -1,6 +1,5 @@
 // The command dispatcher: one command body per run, the context built first.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/dispatch.hpp"
 
 #include "trelm_quorvix/commands/ack.hpp"

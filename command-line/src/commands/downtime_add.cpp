@@ -1,6 +1,5 @@
 // `downtime add`: a fixed downtime for a host, one of its services, or the host and all its services.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/downtime.hpp"
 
 #include "ostrel/api/action/schedule_downtime.hpp"

@@ -1,6 +1,5 @@
 // The `downtime` namespace: hands each subcommand's options to its command body.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/downtime.hpp"
 
 #include <utility>

@@ -1,6 +1,5 @@
 // `downtime list`: the downtimes of one or all instances, in one fixed order.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/downtime.hpp"
 
 #include "trelm_quorvix/commands/queries.hpp"

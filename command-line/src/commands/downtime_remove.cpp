@@ -1,7 +1,6 @@
 // `downtime remove`: one downtime by its full name, or those of a host, of one service, or of a host and all
 // its services, removed on the host's instance when it has any.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/downtime.hpp"
 
 #include "ostrel/api/action/remove_downtime.hpp"

@@ -1,6 +1,5 @@
 // `event watch`: open one event stream per instance, merge them and print each event as it arrives.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/event_watch.hpp"
 
 #include "ostrel/api/async_client.hpp"

@@ -1,6 +1,5 @@
 // The `instance` commands: listing the configuration, the host-to-instance lookup and the cache rebuild.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/instance.hpp"
 
 #include "ostrel/url.hpp"

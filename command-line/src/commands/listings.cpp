@@ -1,6 +1,5 @@
 // `service list`, `host list`, `service show` and `host show`: query, turn into rows, sort or detail, print.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/listings.hpp"
 
 #include "trelm_quorvix/commands/actions.hpp"

@@ -1,6 +1,5 @@
 // `problem list`: query every instance for its problems, then sort and print them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/problem_list.hpp"
 
 #include "trelm_quorvix/commands/queries.hpp"

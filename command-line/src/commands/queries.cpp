@@ -1,6 +1,5 @@
 // Object queries of one instance: build the request, send it, keep the objects.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "trelm_quorvix/commands/queries.hpp"
 
 #include "ostrel/api/query/monitoring_objects/host.hpp"

@@ -1,7 +1,4 @@
 // Preparing connections one at a time or all at once, and the author and web links of a connection.
-// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/config/connection.hpp"
 

@@ -1,7 +1,4 @@
 // The host query of a cache rebuild: every host of one instance, of which only the names are read.
-// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,4 @@
 // The host cache file, its rebuild from the instances' host lists, and the host-to-instance lookup.
-// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/config/master_cache.hpp"
 

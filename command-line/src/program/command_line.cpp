@@ -1,7 +1,5 @@
 // The program's command line: the parser's outcome turned into options or the end of the process.
-// Asio's coroutine frame allocator (aligned_alloc with its own operator delete) trips GCC's new/delete
-// pairing analysis.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include "trelm_quorvix/program/command_line.hpp"
 
 #include "trelm_quorvix/cli/terminal.hpp"

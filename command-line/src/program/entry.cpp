@@ -1,8 +1,5 @@
 // The process entry of quorvix.
-// Asio inlined into this file trips two GCC analyses: its executor comparison the null-dereference one,
-// and its coroutine frame allocator (aligned_alloc with its own operator delete) the new/delete pairing.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include "trelm_quorvix/program/entry.hpp"
 
 #include "trelm_quorvix/cli/debug_form.hpp"

@@ -1,7 +1,5 @@
 // `ack add` and `ack remove` against a scripted server: which requests go out, in which order, with which
 // bodies, what is printed, and how failures end the command.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/commands/ack.hpp"
 

@@ -1,7 +1,5 @@
 // Action helpers: the object filter, rows from real action replies, the final report and its verdict, and the
 // failures of sending one action.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/commands/actions.hpp"
 

@@ -1,6 +1,4 @@
 // The check commands: which services a reschedule looks for and names, the skipped line, and `--quiet-fail`.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/commands/check.hpp"
 

@@ -1,6 +1,4 @@
 // The command context: loading and selecting instances, and which connections a command gets.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/commands/context.hpp"
 

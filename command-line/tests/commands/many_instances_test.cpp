@@ -1,7 +1,5 @@
 // `problem list` over hundreds of instance files that all name one local HTTPS server: every instance answers
 // within the default time-outs and contributes its rows.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/commands/problem_list.hpp"
 

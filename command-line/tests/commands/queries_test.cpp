@@ -1,7 +1,5 @@
 // An object query of one instance against a scripted server: a long reply's objects come back whole and in
 // reply order.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/commands/queries.hpp"
 

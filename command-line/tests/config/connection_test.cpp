@@ -1,7 +1,4 @@
 // Preparing connections for real (password commands, certificate files, client building) and their derived values.
-// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/config/connection.hpp"
 

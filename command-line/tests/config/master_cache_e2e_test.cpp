@@ -1,8 +1,5 @@
 // The host cache against a real Icinga 2: instance files of the test server, real connections and host queries.
 // Runs only when ICINGA_E2E_ENV names the env file of a server started by tests/e2e/icinga2-harness.
-// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <gtest/gtest.h>
 

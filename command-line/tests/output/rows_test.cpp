@@ -1,6 +1,4 @@
 // Result rows built from real Icinga 2 replies, their JSON form, the listing order and the human output.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "trelm_quorvix/output/emit.hpp"
 #include "trelm_quorvix/output/rows.hpp"

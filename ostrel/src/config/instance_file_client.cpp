@@ -1,7 +1,4 @@
 // Resolving an instance file's authentication (running its password command) and building its client.
-// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "ostrel/config/instance_file_client.hpp"
 

@@ -1,8 +1,4 @@
 // Password commands as child processes on the event loop: posix_spawnp, a pidfd for the exit, a pipe for the output.
-// GCC 12 reports null dereferences inside Asio's scheduler after inlining, and (with sanitizers) a mismatched
-// delete of coroutine frames that Asio allocates and frees with its own operators: false positives in system headers.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "ostrel/config/password_command.hpp"
 

@@ -1,7 +1,5 @@
 // The request executor against a local HTTPS server: wire form, authentication, TLS trust, status rules and
 // their log records, empty bodies, time-outs, redirects and connection reuse.
-#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // Asio's coroutine frames, the same
 
 #include "ostrel/api/async_client.hpp"
 

@@ -1,6 +1,5 @@
 // The event stream request against a local HTTPS server: request form, returning at the reply head, line
 // splitting, undecodable lines, transport failures and a body larger than the stream buffer.
-#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
 
 #include "ostrel/api/async_client.hpp"
 

@@ -1,6 +1,5 @@
 // The HTTP client against a local server that sends more than any real reply: the body limit, announced and
 // actual, and the error that ends such a request.
-#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
 
 #include "ostrel/api/detail/http_client.hpp"
 

@@ -1,6 +1,5 @@
 // The request types sent through the request executor to a local HTTPS server: method, method override,
 // exact body bytes, and replies of a real Icinga 2 decoded into the reply records, with the diagnostic records.
-#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
 
 #include <algorithm>
 #include <filesystem>

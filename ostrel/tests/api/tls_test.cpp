@@ -1,6 +1,5 @@
 // Server certificate checks with the extra CA, client-certificate authentication, and proxies from the
 // environment, against the local HTTPS server.
-#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // Ordered joins, timer races, stream merging and work on the worker threads, on stand-in operations and on real
 // event streams.
-#pragma GCC diagnostic ignored "-Wnull-dereference"  // Asio's reactor, a GCC 12 false positive
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,4 @@
 // Password commands run for real: exit statuses, signals, output forms, time-outs, environment and descriptors.
-// GCC 12 false positives inside Asio's scheduler and its coroutine frame operators.
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "ostrel/config/password_command.hpp"
 

@@ -1,6 +1,4 @@
 // The scriptable test server and CONNECT proxy: Asio coroutines on their own io_context and thread.
-// Asio's reactor trips -Wnull-dereference in its own inlined code (a false positive in GCC 12).
-#pragma GCC diagnostic ignored "-Wnull-dereference"
 
 #include "support/test_server.hpp"
 

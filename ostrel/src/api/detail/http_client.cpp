@@ -1,7 +1,5 @@
 // libcurl's multi-socket interface on the Asio event loop: socket and timer callbacks, transfers as awaitable
 // operations, reply heads from the header callback, streaming with pause and resume.
-// Asio's reactor trips -Wnull-dereference in its own inlined code (a false positive in GCC 12).
-#pragma GCC diagnostic ignored "-Wnull-dereference"
 
 #include "ostrel/api/detail/http_client.hpp"
 
