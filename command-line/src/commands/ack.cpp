@@ -7,6 +7,7 @@
 #include "ostrel/types/enums/acknowledgement_type.hpp"
 #include "ostrel/types/enums/host_state.hpp"
 #include "trelm_quorvix/commands/actions.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/commands/queries.hpp"
 #include "trelm_quorvix/filter.hpp"
 #include "trelm_quorvix/filter/icinga_filter.hpp"
@@ -58,15 +59,9 @@ IcingaFilter acknowledged_services_filter(std::string_view host) {
 
 boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckAdd params) {
     error::Result<config::Connection> connection = co_await context.for_host(params.host);
-    if (!connection) {
-        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connection);
     error::Result<std::optional<ostrel::wire::Timestamp>> expiry = expiry_of(params.expiry);
-    if (!expiry) {
-        error::Result<void> failed = tl::unexpected(std::move(expiry.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, expiry);
 
     std::vector<IcingaFilter> filters;
     if (params.service) {
@@ -74,13 +69,9 @@ boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckA
         filters.push_back(object_filter(params.host, *params.service));
     } else {
         auto found = co_await hosts(*connection, object_filter(params.host, std::nullopt));
-        if (!found) {
-            error::Result<void> failed = tl::unexpected(std::move(found.error()));
-            co_return failed;
-        }
+        QUORVIX_CO_TRY(void, found);
         if (found->empty()) {
-            error::Result<void> failed = tl::unexpected(unknown_object(params.host, std::nullopt, connection->name()));
-            co_return failed;
+            QUORVIX_CO_RETURN_ERROR(void, unknown_object(params.host, std::nullopt, connection->name()));
         }
         const IcingaHost& host = found->front();
         if (host.state != IcingaHostState::Up && !host_acknowledged(host)) {
@@ -88,10 +79,7 @@ boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckA
         }
         IcingaFilter problems = unacknowledged_problems_filter(params.host);
         auto listed = co_await services(*connection, problems);
-        if (!listed) {
-            error::Result<void> failed = tl::unexpected(std::move(listed.error()));
-            co_return failed;
-        }
+        QUORVIX_CO_TRY(void, listed);
         // The action carries the filter: the server chooses the services again when it acts.
         if (!listed->empty()) {
             filters.push_back(std::move(problems));
@@ -117,8 +105,7 @@ boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckA
     // Icinga answers an action whose filter matches nothing with no status at all (and HTTP 500): a service the
     // host does not have must not pass for nothing to do.
     if (params.service && rows.empty()) {
-        error::Result<void> failed = tl::unexpected(unknown_object(params.host, *params.service, connection->name()));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(void, unknown_object(params.host, *params.service, connection->name()));
     }
     error::Result<void> finished = finish_actions(context.format(), rows);
     co_return finished;
@@ -127,30 +114,21 @@ boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckA
 boost::asio::awaitable<error::Result<void>> ack_remove(const Context& context, std::string host,
                                                        std::optional<std::string> service) {
     error::Result<config::Connection> connection = co_await context.for_host(host);
-    if (!connection) {
-        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connection);
 
     std::vector<IcingaFilter> filters;
     if (service) {
         filters.push_back(object_filter(host, *service));
     } else {
         auto found = co_await hosts(*connection, object_filter(host, std::nullopt));
-        if (!found) {
-            error::Result<void> failed = tl::unexpected(std::move(found.error()));
-            co_return failed;
-        }
+        QUORVIX_CO_TRY(void, found);
         // A host the instance does not know has nothing to remove.
         if (!found->empty() && host_acknowledged(found->front())) {
             filters.push_back(object_filter(host, std::nullopt));
         }
         IcingaFilter acknowledged = acknowledged_services_filter(host);
         auto listed = co_await services(*connection, acknowledged);
-        if (!listed) {
-            error::Result<void> failed = tl::unexpected(std::move(listed.error()));
-            co_return failed;
-        }
+        QUORVIX_CO_TRY(void, listed);
         if (!listed->empty()) {
             filters.push_back(std::move(acknowledged));
         }
@@ -165,8 +143,7 @@ boost::asio::awaitable<error::Result<void>> ack_remove(const Context& context, s
         }
     }
     if (service && rows.empty()) {
-        error::Result<void> failed = tl::unexpected(unknown_object(host, *service, connection->name()));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(void, unknown_object(host, *service, connection->name()));
     }
     error::Result<void> finished = finish_actions(context.format(), rows);
     co_return finished;

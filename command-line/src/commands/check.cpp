@@ -6,6 +6,7 @@
 #include "ostrel/api/action/reschedule_check.hpp"
 #include "ostrel/log.hpp"
 #include "trelm_quorvix/commands/actions.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/commands/dispatch.hpp"
 #include "trelm_quorvix/commands/queries.hpp"
 #include "trelm_quorvix/filter.hpp"
@@ -46,10 +47,7 @@ boost::asio::awaitable<error::Result<void>> reschedule_matching(const Context& c
     for (const config::Connection& connection : connections) {
         IcingaFilter query_filter = filter;
         auto found = co_await query(connection, std::move(query_filter));
-        if (!found) {
-            error::Result<void> failed = tl::unexpected(std::move(found.error()));
-            co_return failed;
-        }
+        QUORVIX_CO_TRY(void, found);
         if (!found->empty()) {
             matched_any = true;
         }
@@ -59,8 +57,7 @@ boost::asio::awaitable<error::Result<void>> reschedule_matching(const Context& c
             if (!output::is_passive(object.checkable)) {
                 active.push_back(full_name);
             } else if (single) {
-                error::Result<void> failed = tl::unexpected(error::Error(error::Error::PassiveCheck{full_name}));
-                co_return failed;
+                QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::PassiveCheck{full_name}));
             } else {
                 skipped.push_back(full_name);
             }
@@ -75,9 +72,9 @@ boost::asio::awaitable<error::Result<void>> reschedule_matching(const Context& c
         }
     }
     if (!matched_any) {
-        error::Result<void> failed = tl::unexpected(error::Error(
-            error::Error::NotFound{type == IcingaObjectType::Host ? "no matching hosts" : "no matching services"}));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::NotFound{
+                                          type == IcingaObjectType::Host ? "no matching hosts"
+                                                                         : "no matching services"}));
     }
     for (const std::string& name : skipped) {
         OSTREL_LOG(warn, log_target, {}, "skipped passive check {}", name);
@@ -97,32 +94,21 @@ boost::asio::awaitable<error::Result<void>> reschedule_host(const Context& conte
     if (is_pattern(host)) {
         // Each matching host decides for itself: a passive one among them is skipped, not rescheduled.
         error::Result<std::vector<config::Connection>> connections = co_await context.for_optional_host(host);
-        if (!connections) {
-            error::Result<void> failed = tl::unexpected(std::move(connections.error()));
-            co_return failed;
-        }
+        QUORVIX_CO_TRY(void, connections);
         error::Result<void> done = co_await reschedule_matching(context, std::move(*connections),
                                                                 object_filter(host, std::nullopt), false, hosts);
         co_return done;
     }
     error::Result<config::Connection> connection = co_await context.for_host(host);
-    if (!connection) {
-        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connection);
     IcingaFilter query_filter = object_filter(host, std::nullopt);
     auto found = co_await hosts(*connection, std::move(query_filter));
-    if (!found) {
-        error::Result<void> failed = tl::unexpected(std::move(found.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, found);
     if (found->empty()) {
-        error::Result<void> failed = tl::unexpected(unknown_object(host, std::nullopt, connection->name()));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(void, unknown_object(host, std::nullopt, connection->name()));
     }
     if (output::is_passive(found->front().checkable)) {
-        error::Result<void> failed = tl::unexpected(error::Error(error::Error::PassiveCheck{host}));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::PassiveCheck{host}));
     }
     std::vector<ActionRow> rows;
     ostrel::error::Result<RescheduleCheck> request = reschedule_now(object_filter(host, std::nullopt));
@@ -143,10 +129,7 @@ boost::asio::awaitable<error::Result<void>> reschedule_services(const Context& c
     } else {
         connections = co_await context.for_optional_host(params.host);
     }
-    if (!connections) {
-        error::Result<void> failed = tl::unexpected(std::move(connections.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connections);
     error::Result<void> done = co_await reschedule_matching(context, std::move(*connections),
                                                             reschedule_services_filter(params), single, services);
     co_return done;
@@ -156,10 +139,7 @@ boost::asio::awaitable<error::Result<void>> reschedule_services(const Context& c
 boost::asio::awaitable<error::Result<void>> run_check(const cli::Options& options, cli::CheckCommand command) {
     error::Result<Context> context =
         Context::create(options.config_dir, options.instance, options.output, timeouts_of(options));
-    if (!context) {
-        error::Result<void> failed = tl::unexpected(std::move(context.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, context);
     if (const auto* reschedule = std::get_if<cli::CheckCommand::Reschedule>(&command.value)) {
         error::Result<void> done = co_await check_reschedule(*context, reschedule_of(*reschedule));
         co_return done;
@@ -205,8 +185,7 @@ std::string skipped_line(const std::vector<std::string>& skipped) {
 boost::asio::awaitable<error::Result<void>> check_reschedule(const Context& context, Reschedule params) {
     if (!params.service && !params.all_services) {
         if (!params.host) {
-            error::Result<void> failed = tl::unexpected(error::Error(error::Error::NotFound{"--host is required"}));
-            co_return failed;
+            QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::NotFound{"--host is required"}));
         }
         error::Result<void> done = co_await reschedule_host(context, std::move(*params.host));
         co_return done;
@@ -219,10 +198,7 @@ boost::asio::awaitable<error::Result<void>> check_submit_result(const Context& c
                                                                 std::optional<std::string> service,
                                                                 std::uint64_t exit_status, std::string plugin_output) {
     error::Result<config::Connection> connection = co_await context.for_host(host);
-    if (!connection) {
-        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connection);
     ostrel::error::Result<ProcessCheckResult> request =
         ProcessCheckResult::builder()
             .exit_status(exit_status)
@@ -240,9 +216,9 @@ boost::asio::awaitable<error::Result<void>> check_submit_result(const Context& c
     // Icinga answers a result for an object it does not have with no status at all (and HTTP 500): the
     // result went nowhere, which must not pass for success.
     if (rows.empty()) {
-        error::Result<void> failed = tl::unexpected(unknown_object(
-            host, service ? std::optional<std::string_view>(*service) : std::nullopt, connection->name()));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(void, unknown_object(host,
+                                                     service ? std::optional<std::string_view>(*service) : std::nullopt,
+                                                     connection->name()));
     }
     co_return finish_actions(context.format(), rows);
 }

@@ -2,6 +2,7 @@
 
 #include "trelm_quorvix/commands/context.hpp"
 
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/config/master_cache.hpp"
 
 #include <utility>
@@ -42,9 +43,7 @@ boost::asio::awaitable<error::Result<config::Connection>> Context::for_host(std:
         instance = *selected_;
     } else {
         auto master = co_await config::master_of(instances_, std::move(host), timeout_, false);
-        if (!master) {
-            co_return tl::unexpected(std::move(master.error()));
-        }
+        QUORVIX_CO_TRY(config::Connection, master);
         instance = std::move(*master);
     }
     co_return co_await config::connect(std::move(instance), timeout_);
@@ -54,9 +53,7 @@ boost::asio::awaitable<error::Result<std::vector<config::Connection>>> Context::
     std::optional<std::string> host) const {
     if (host && !is_pattern(*host)) {
         auto connection = co_await for_host(std::move(*host));
-        if (!connection) {
-            co_return tl::unexpected(std::move(connection.error()));
-        }
+        QUORVIX_CO_TRY(std::vector<config::Connection>, connection);
         std::vector<config::Connection> one;
         one.push_back(std::move(*connection));
         co_return one;
@@ -67,19 +64,16 @@ boost::asio::awaitable<error::Result<std::vector<config::Connection>>> Context::
 boost::asio::awaitable<error::Result<std::vector<config::Connection>>> Context::all() const {
     if (selected_) {
         auto connection = co_await config::connect(*selected_, timeout_);
-        if (!connection) {
-            co_return tl::unexpected(std::move(connection.error()));
-        }
+        QUORVIX_CO_TRY(std::vector<config::Connection>, connection);
         std::vector<config::Connection> one;
         one.push_back(std::move(*connection));
         co_return one;
     }
     auto connections = co_await config::connect_all(instances_, timeout_, true);
-    if (!connections) {
-        co_return tl::unexpected(std::move(connections.error()));
-    }
+    QUORVIX_CO_TRY(std::vector<config::Connection>, connections);
     if (connections->empty()) {
-        co_return tl::unexpected(error::Error(error::Error::NotFound{"no Icinga instance could be connected to"}));
+        QUORVIX_CO_RETURN_ERROR(std::vector<config::Connection>,
+                                error::Error(error::Error::NotFound{"no Icinga instance could be connected to"}));
     }
     co_return std::move(*connections);
 }

@@ -5,6 +5,7 @@
 #include "trelm_quorvix/commands/ack.hpp"
 #include "trelm_quorvix/commands/check.hpp"
 #include "trelm_quorvix/commands/context.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/commands/downtime.hpp"
 #include "trelm_quorvix/commands/event_watch.hpp"
 #include "trelm_quorvix/commands/generate.hpp"
@@ -49,9 +50,7 @@ boost::asio::awaitable<error::Result<void>> dispatch(cli::Options options) {
         co_return co_await check_command(options, std::move(check->cmd));
     }
     auto context = Context::create(options.config_dir, options.instance, options.output, timeouts_of(options));
-    if (!context) {
-        co_return tl::unexpected(std::move(context.error()));
-    }
+    QUORVIX_CO_TRY(void, context);
     if (auto* problem = std::get_if<cli::Command::Problem>(&options.command.value)) {
         auto& list = std::get<cli::ProblemCommand::List>(problem->cmd.value);
         co_return co_await problem_list(*context, std::move(list.params));

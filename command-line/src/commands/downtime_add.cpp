@@ -4,6 +4,7 @@
 
 #include "ostrel/api/action/schedule_downtime.hpp"
 #include "trelm_quorvix/commands/actions.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/timespec.hpp"
 
 #include <fmt/format.h>
@@ -93,20 +94,11 @@ error::Result<ScheduleDowntime> schedule_downtime_request(const DowntimeAdd& par
 
 boost::asio::awaitable<error::Result<void>> downtime_add(const Context& context, DowntimeAdd params) {
     auto window = downtime_window(params.start, params.end, timespec::current_instant(), timespec::system_zone());
-    if (!window) {
-        error::Result<void> failed = tl::unexpected(std::move(window.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, window);
     auto connection = co_await context.for_host(params.host);
-    if (!connection) {
-        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connection);
     auto request = schedule_downtime_request(params, connection->author(), *window);
-    if (!request) {
-        error::Result<void> failed = tl::unexpected(std::move(request.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, request);
     std::vector<output::ActionRow> rows;
     auto sent = co_await send_action(*connection, ostrel::error::Result<ScheduleDowntime>(std::move(*request)), rows);
     if (!sent) {
@@ -115,8 +107,7 @@ boost::asio::awaitable<error::Result<void>> downtime_add(const Context& context,
     // Icinga answers a filter that matches nothing with an empty list (and status 500): nothing was scheduled,
     // which must not pass for success.
     if (rows.empty()) {
-        error::Result<void> unmatched = tl::unexpected(unmatched_object(params, connection->name()));
-        co_return unmatched;
+        QUORVIX_CO_RETURN_ERROR(void, unmatched_object(params, connection->name()));
     }
     error::Result<void> finished = finish_actions(context.format(), rows);
     co_return finished;

@@ -2,6 +2,7 @@
 
 #include "trelm_quorvix/commands/downtime.hpp"
 
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/commands/queries.hpp"
 #include "trelm_quorvix/filter.hpp"
 #include "trelm_quorvix/filter/icinga_filter.hpp"
@@ -18,23 +19,6 @@ namespace {
 using ostrel::types::enums::object_type::IcingaObjectType;
 using ostrel::types::filter::IcingaFilter;
 using output::DowntimeRow;
-
-/// The rows of one instance, in reply order.
-boost::asio::awaitable<error::Result<std::vector<DowntimeRow>>> instance_downtimes(config::Connection connection,
-                                                                                   IcingaFilter filter) {
-    auto found = co_await downtimes(connection, std::move(filter));
-    if (!found) {
-        error::Result<std::vector<DowntimeRow>> failed = tl::unexpected(std::move(found.error()));
-        co_return failed;
-    }
-    std::vector<DowntimeRow> rows;
-    rows.reserve(found->size());
-    for (const auto& downtime : *found) {
-        rows.push_back(DowntimeRow::make(connection, downtime));
-    }
-    error::Result<std::vector<DowntimeRow>> done = std::move(rows);
-    co_return done;
-}
 
 }  // namespace
 
@@ -58,18 +42,14 @@ void sort_downtime_rows(std::vector<DowntimeRow>& rows) {
 boost::asio::awaitable<error::Result<void>> downtime_list(const Context& context, std::optional<std::string> host,
                                                           std::optional<std::string> service) {
     auto connections = co_await context.for_optional_host(host);
-    if (!connections) {
-        error::Result<void> failed = tl::unexpected(std::move(connections.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connections);
     const IcingaFilter filter = downtime_list_filter(host, service);
     std::function<boost::asio::awaitable<error::Result<std::vector<DowntimeRow>>>(config::Connection)> query =
-        [filter](config::Connection connection) { return instance_downtimes(std::move(connection), filter); };
+        [filter](config::Connection connection) {
+            return rows_of(std::move(connection), downtimes, filter, &DowntimeRow::make);
+        };
     auto rows = co_await query_all<DowntimeRow>(*connections, std::move(query));
-    if (!rows) {
-        error::Result<void> failed = tl::unexpected(std::move(rows.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, rows);
     sort_downtime_rows(*rows);
     error::Result<void> written = output::emit_downtimes(context.format(), *rows);
     co_return written;

@@ -5,6 +5,7 @@
 
 #include "ostrel/api/action/remove_downtime.hpp"
 #include "trelm_quorvix/commands/actions.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/commands/queries.hpp"
 #include "trelm_quorvix/filter.hpp"
 #include "trelm_quorvix/filter/icinga_filter.hpp"
@@ -48,21 +49,12 @@ boost::asio::awaitable<error::Result<void>> downtime_remove(const Context& conte
                                                             std::optional<std::string> host,
                                                             std::optional<std::string> service, bool all_services) {
     auto removal = downtime_removal(std::move(name), std::move(host), service, all_services);
-    if (!removal) {
-        error::Result<void> failed = tl::unexpected(std::move(removal.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, removal);
     auto connection = co_await context.for_host(removal->host);
-    if (!connection) {
-        error::Result<void> failed = tl::unexpected(std::move(connection.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connection);
     std::vector<output::ActionRow> rows;
     auto found = co_await downtimes(*connection, removal->filter);
-    if (!found) {
-        error::Result<void> failed = tl::unexpected(std::move(found.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, found);
     // The removal carries the filter, not the names found: these only decide whether there is anything to send.
     if (!found->empty()) {
         auto request = RemoveDowntime::builder().author(connection->author()).filter(removal->filter).build();

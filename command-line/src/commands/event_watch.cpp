@@ -9,6 +9,7 @@
 #include "ostrel/json/writer.hpp"
 #include "ostrel/types/event_stream.hpp"
 #include "ostrel/types/rest.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/output/emit.hpp"
 #include "trelm_quorvix/timespec.hpp"
 
@@ -300,10 +301,7 @@ boost::asio::awaitable<error::Result<void>> event_watch(const Context& context, 
                                                         std::optional<std::string> service,
                                                         std::vector<EventTypeArg> types) {
     auto connections = co_await context.for_optional_host(host);
-    if (!connections) {
-        error::Result<void> failed = tl::unexpected(std::move(connections.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connections);
     const std::vector<std::string> kinds =
         ostrel::api::async_client::Icinga2Async::type_names(event_kinds(types));
     std::optional<ostrel::types::rest::RequestBody> body;
@@ -320,8 +318,7 @@ boost::asio::awaitable<error::Result<void>> event_watch(const Context& context, 
         ostrel::error::Result<Stream> opened =
             co_await connection.client.event_stream_with(EventDecoder{}, kinds, queue, body);
         if (!opened) {
-            error::Result<void> failed = tl::unexpected(error::Error(error::Error::Icinga{std::move(opened.error())}));
-            co_return failed;
+            QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::Icinga{std::move(opened.error())}));
         }
         merge.add(std::move(*opened));
         names.push_back(connection.name());
@@ -337,8 +334,7 @@ boost::asio::awaitable<error::Result<void>> event_watch(const Context& context, 
             failure = std::current_exception();
         }
         if (failure) {
-            error::Result<void> failed = tl::unexpected(stream_failure(failure));
-            co_return failed;
+            QUORVIX_CO_RETURN_ERROR(void, stream_failure(failure));
         }
         if (!item) {
             break;

@@ -4,6 +4,7 @@
 
 #include "ostrel/url.hpp"
 #include "ostrel/utf8_text.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/config/connection.hpp"
 #include "trelm_quorvix/config/master_cache.hpp"
 #include "trelm_quorvix/output/emit.hpp"
@@ -63,10 +64,7 @@ error::Result<void> instance_list(const Context& context) {
 boost::asio::awaitable<error::Result<void>> instance_master_of(const Context& context, std::string host,
                                                                bool refresh) {
     auto instance = co_await config::master_of(context.instances(), host, context.timeout(), refresh);
-    if (!instance) {
-        error::Result<void> failed = tl::unexpected(std::move(instance.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, instance);
     json::Value::Object value;
     value.emplace("host", host);
     value.emplace("instance", instance->name);
@@ -76,16 +74,10 @@ boost::asio::awaitable<error::Result<void>> instance_master_of(const Context& co
 
 boost::asio::awaitable<error::Result<void>> instance_refresh_cache(const Context& context) {
     auto connections = co_await config::connect_all(context.instances(), context.timeout(), true);
-    if (!connections) {
-        error::Result<void> failed = tl::unexpected(std::move(connections.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connections);
     std::size_t instances = 0;
     auto cache = co_await config::MasterCache::rebuild(std::move(*connections), &instances);
-    if (!cache) {
-        error::Result<void> failed = tl::unexpected(std::move(cache.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, cache);
     if (auto saved = cache->save(); !saved) {
         co_return saved;
     }

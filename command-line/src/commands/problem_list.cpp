@@ -2,6 +2,7 @@
 
 #include "trelm_quorvix/commands/problem_list.hpp"
 
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/commands/queries.hpp"
 #include "trelm_quorvix/filter/icinga_filter.hpp"
 #include "trelm_quorvix/output/emit.hpp"
@@ -21,26 +22,15 @@ boost::asio::awaitable<error::Result<std::vector<CheckableRow>>> instance_proble
     config::Connection connection, std::optional<IcingaFilter> host_filter, std::optional<IcingaFilter> service_filter) {
     std::vector<CheckableRow> rows;
     if (host_filter) {
-        auto found = co_await hosts(connection, std::move(*host_filter));
-        if (!found) {
-            error::Result<std::vector<CheckableRow>> failed = tl::unexpected(std::move(found.error()));
-            co_return failed;
-        }
-        rows.reserve(found->size());
-        for (const auto& host : *found) {
-            rows.push_back(CheckableRow::of_host(connection, host));
-        }
+        error::Result<std::vector<CheckableRow>> with_hosts =
+            co_await rows_of(connection, hosts, std::move(*host_filter), &CheckableRow::of_host, std::move(rows));
+        QUORVIX_CO_TRY(std::vector<CheckableRow>, with_hosts);
+        rows = std::move(*with_hosts);
     }
     if (service_filter) {
-        auto found = co_await services(connection, std::move(*service_filter));
-        if (!found) {
-            error::Result<std::vector<CheckableRow>> failed = tl::unexpected(std::move(found.error()));
-            co_return failed;
-        }
-        rows.reserve(rows.size() + found->size());
-        for (const auto& service : *found) {
-            rows.push_back(CheckableRow::of_service(connection, service));
-        }
+        error::Result<std::vector<CheckableRow>> with_services = co_await rows_of(
+            connection, services, std::move(*service_filter), &CheckableRow::of_service, std::move(rows));
+        co_return with_services;
     }
     error::Result<std::vector<CheckableRow>> done = std::move(rows);
     co_return done;
@@ -50,10 +40,7 @@ boost::asio::awaitable<error::Result<std::vector<CheckableRow>>> instance_proble
 
 boost::asio::awaitable<error::Result<void>> problem_list(const Context& context, cli::ProblemListParameters params) {
     auto connections = co_await context.for_optional_host(params.host);
-    if (!connections) {
-        error::Result<void> failed = tl::unexpected(std::move(connections.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, connections);
     ProblemFilters filters = problem_filters(params);
     std::optional<IcingaFilter> host_filter;
     std::optional<IcingaFilter> service_filter;
@@ -68,18 +55,14 @@ boost::asio::awaitable<error::Result<void>> problem_list(const Context& context,
             return instance_problems(std::move(connection), host_filter, service_filter);
         };
     auto rows = co_await query_all<CheckableRow>(*connections, std::move(query));
-    if (!rows) {
-        error::Result<void> failed = tl::unexpected(std::move(rows.error()));
-        co_return failed;
-    }
+    QUORVIX_CO_TRY(void, rows);
     output::sort_rows(*rows);
     auto written = output::emit_rows(context.format(), *rows);
     if (!written) {
         co_return written;
     }
     if (params.fail_if_any && !rows->empty()) {
-        error::Result<void> found = tl::unexpected(error::Error(error::Error::ProblemsFound{rows->size()}));
-        co_return found;
+        QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::ProblemsFound{rows->size()}));
     }
     co_return written;
 }

@@ -6,6 +6,7 @@
 #include "ostrel/api/query/monitoring_objects/service.hpp"
 #include "ostrel/api/query/runtime_objects/downtime.hpp"
 #include "ostrel/pages.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,13 +22,11 @@ boost::asio::awaitable<error::Result<std::vector<typename Query::Object>>> query
     using Objects = std::vector<typename Query::Object>;
     auto request = Query::builder().filter(std::move(filter)).build();
     if (!request) {
-        error::Result<Objects> failed = tl::unexpected(error::Error(error::Error::Icinga{std::move(request.error())}));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(Objects, error::Error(error::Error::Icinga{std::move(request.error())}));
     }
     auto reply = co_await connection.client.rest(std::move(*request));
     if (!reply) {
-        error::Result<Objects> failed = tl::unexpected(error::Error(error::Error::Icinga{std::move(reply.error())}));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(Objects, error::Error(error::Error::Icinga{std::move(reply.error())}));
     }
     // The objects move out from the last record on, and the records' storage behind them goes back to the
     // system as it empties, so that a long reply's records and its objects are not held at once.

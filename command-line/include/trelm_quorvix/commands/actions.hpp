@@ -7,6 +7,7 @@
 #include "ostrel/types/filter.hpp"
 #include "ostrel/types/query.hpp"
 #include "ostrel/wire/timestamp.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/config/connection.hpp"
 #include "trelm_quorvix/error.hpp"
 #include "trelm_quorvix/output/output_format.hpp"
@@ -59,13 +60,11 @@ template <class Action>
                                                                       ostrel::error::Result<Action> request,
                                                                       std::vector<output::ActionRow>& rows) {
     if (!request) {
-        error::Result<void> failed = tl::unexpected(error::Error(error::Error::Icinga{std::move(request.error())}));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::Icinga{std::move(request.error())}));
     }
     ostrel::error::Result<ActionReply> reply = co_await connection.client.rest(std::move(*request));
     if (!reply) {
-        error::Result<void> failed = tl::unexpected(error::Error(error::Error::Icinga{std::move(reply.error())}));
-        co_return failed;
+        QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::Icinga{std::move(reply.error())}));
     }
     action_rows(connection, std::move(*reply), rows);
     error::Result<void> done;

@@ -7,6 +7,7 @@
 #include "ostrel/types/monitoring_objects/host.hpp"
 #include "ostrel/types/monitoring_objects/service.hpp"
 #include "ostrel/types/runtime_objects/downtime.hpp"
+#include "trelm_quorvix/commands/coroutine_error.hpp"
 #include "trelm_quorvix/config/connection.hpp"
 #include "trelm_quorvix/error.hpp"
 
@@ -35,6 +36,26 @@ services(config::Connection connection, ostrel::types::filter::IcingaFilter filt
 [[nodiscard]] boost::asio::awaitable<
     error::Result<std::vector<ostrel::types::runtime_objects::downtime::IcingaDowntime>>>
 downtimes(config::Connection connection, ostrel::types::filter::IcingaFilter filter);
+
+/// Appends to `rows` one row per object that `query` (`hosts`, `services` or `downtimes`) finds with `filter` on
+/// the connection, each made by `make` from the connection and the object, in reply order, and gives the rows
+/// back. Fails with the query's error.
+template <class Row, class Object>
+boost::asio::awaitable<error::Result<std::vector<Row>>> rows_of(
+    config::Connection connection,
+    boost::asio::awaitable<error::Result<std::vector<Object>>> (*query)(config::Connection,
+                                                                        ostrel::types::filter::IcingaFilter),
+    ostrel::types::filter::IcingaFilter filter, Row (*make)(const config::Connection&, const Object&),
+    std::vector<Row> rows = {}) {
+    error::Result<std::vector<Object>> found = co_await query(connection, std::move(filter));
+    QUORVIX_CO_TRY(std::vector<Row>, found);
+    rows.reserve(rows.size() + found->size());
+    for (const Object& object : *found) {
+        rows.push_back(make(connection, object));
+    }
+    error::Result<std::vector<Row>> done = std::move(rows);
+    co_return done;
+}
 
 /// Runs `query` for every connection at once and concatenates their rows in connection order. With one
 /// connection its error is the result; with several, a failing instance is logged as a warning
@@ -69,15 +90,13 @@ boost::asio::awaitable<error::Result<std::vector<Row>>> query_all(
             continue;
         }
         if (single) {
-            error::Result<std::vector<Row>> failed = tl::unexpected(std::move(outcomes[i].error()));
-            co_return failed;
+            QUORVIX_CO_RETURN_ERROR(std::vector<Row>, std::move(outcomes[i].error()));
         }
         OSTREL_LOG(warn, log_target, {}, "Icinga instance {}: {}", connections[i].name(), outcomes[i].error().message());
     }
     if (answered == 0 && !outcomes.empty()) {
-        error::Result<std::vector<Row>> none =
-            tl::unexpected(error::Error(error::Error::NotFound{"no Icinga instance could be queried"}));
-        co_return none;
+        QUORVIX_CO_RETURN_ERROR(std::vector<Row>,
+                                error::Error(error::Error::NotFound{"no Icinga instance could be queried"}));
     }
     co_return rows;
 }
