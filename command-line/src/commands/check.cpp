@@ -135,18 +135,25 @@ boost::asio::awaitable<error::Result<void>> reschedule_services(const Context& c
     co_return done;
 }
 
+/// The `check` subcommands, one overload each.
+struct CheckSubcommands {
+    const Context& context;
+
+    boost::asio::awaitable<error::Result<void>> operator()(cli::CheckCommand::Reschedule& reschedule) const {
+        return check_reschedule(context, reschedule_of(reschedule));
+    }
+    boost::asio::awaitable<error::Result<void>> operator()(cli::CheckCommand::SubmitResult& submit) const {
+        return check_submit_result(context, std::move(submit.host), std::move(submit.service), submit.exit_status,
+                                   std::move(submit.plugin_output));
+    }
+};
+
 /// The context, then the chosen check command.
 boost::asio::awaitable<error::Result<void>> run_check(const cli::Options& options, cli::CheckCommand command) {
-    error::Result<Context> context =
-        Context::create(options.config_dir, options.instance, options.output, timeouts_of(options));
+    error::Result<Context> context = context_of(options);
     QUORVIX_CO_TRY(void, context);
-    if (const auto* reschedule = std::get_if<cli::CheckCommand::Reschedule>(&command.value)) {
-        error::Result<void> done = co_await check_reschedule(*context, reschedule_of(*reschedule));
-        co_return done;
-    }
-    auto& submit = std::get<cli::CheckCommand::SubmitResult>(command.value);
-    error::Result<void> done = co_await check_submit_result(*context, std::move(submit.host), std::move(submit.service),
-                                                            submit.exit_status, std::move(submit.plugin_output));
+    const CheckSubcommands subcommands{*context};
+    error::Result<void> done = co_await std::visit(subcommands, command.value);
     co_return done;
 }
 

@@ -6,19 +6,32 @@
 #include <variant>
 
 namespace trelm_quorvix::commands {
+namespace {
+
+using Outcome = boost::asio::awaitable<error::Result<void>>;
+
+/// The `downtime` subcommands, one overload each.
+struct DowntimeSubcommands {
+    const Context& context;
+
+    Outcome operator()(cli::DowntimeCommand::List& list) const {
+        return downtime_list(context, std::move(list.host), std::move(list.service));
+    }
+    Outcome operator()(cli::DowntimeCommand::Add& add) const {
+        DowntimeAdd params{std::move(add.host),  std::move(add.service), add.all_services, add.child_hosts,
+                           std::move(add.start), std::move(add.end),     std::move(add.comment)};
+        return downtime_add(context, std::move(params));
+    }
+    Outcome operator()(cli::DowntimeCommand::Remove& remove) const {
+        return downtime_remove(context, std::move(remove.name), std::move(remove.host), std::move(remove.service),
+                               remove.all_services);
+    }
+};
+
+}  // namespace
 
 boost::asio::awaitable<error::Result<void>> downtime_command(const Context& context, cli::DowntimeCommand command) {
-    if (auto* list = std::get_if<cli::DowntimeCommand::List>(&command.value)) {
-        co_return co_await downtime_list(context, std::move(list->host), std::move(list->service));
-    }
-    if (auto* add = std::get_if<cli::DowntimeCommand::Add>(&command.value)) {
-        DowntimeAdd params{std::move(add->host),  std::move(add->service), add->all_services, add->child_hosts,
-                           std::move(add->start), std::move(add->end),     std::move(add->comment)};
-        co_return co_await downtime_add(context, std::move(params));
-    }
-    auto& remove = std::get<cli::DowntimeCommand::Remove>(command.value);
-    co_return co_await downtime_remove(context, std::move(remove.name), std::move(remove.host),
-                                       std::move(remove.service), remove.all_services);
+    return std::visit(DowntimeSubcommands{context}, command.value);
 }
 
 }  // namespace trelm_quorvix::commands
