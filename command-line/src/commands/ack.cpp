@@ -13,6 +13,8 @@
 #include "trelm_quorvix/filter/icinga_filter.hpp"
 #include "trelm_quorvix/timespec.hpp"
 
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,30 @@ error::Result<std::optional<ostrel::wire::Timestamp>> expiry_of(const std::optio
     return timespec::parse_time(*expiry, timespec::current_instant())
         .and_then(request_time)
         .map([](ostrel::wire::Timestamp stamp) { return std::optional<ostrel::wire::Timestamp>(stamp); });
+}
+
+/// Sends the action `request_for` builds from each filter, in turn, then prints the rows. `request_for` must stay
+/// alive until the operation completes; the caller awaits it at once.
+template <class RequestFor>
+boost::asio::awaitable<error::Result<void>> act_on_each(const Context& context, config::Connection connection,
+                                                        std::vector<IcingaFilter> filters, RequestFor& request_for,
+                                                        std::string_view host,
+                                                        std::optional<std::string_view> service) {
+    std::vector<output::ActionRow> rows;
+    for (IcingaFilter& filter : filters) {
+        auto request = request_for(std::move(filter));
+        error::Result<void> sent = co_await send_action(connection, std::move(request), rows);
+        if (!sent) {
+            co_return sent;
+        }
+    }
+    // Icinga answers an action whose filter matches nothing with no status at all (and HTTP 500): a service the
+    // host does not have must not pass for nothing to do.
+    if (service && rows.empty()) {
+        QUORVIX_CO_RETURN_ERROR(void, unknown_object(host, *service, connection.name()));
+    }
+    error::Result<void> finished = finish_actions(context.format(), rows);
+    co_return finished;
 }
 
 }  // namespace
@@ -86,29 +112,20 @@ boost::asio::awaitable<error::Result<void>> ack_add(const Context& context, AckA
         }
     }
 
-    std::vector<output::ActionRow> rows;
-    for (IcingaFilter& filter : filters) {
-        auto request = AcknowledgeProblem::builder()
-                           .author(connection->author())
-                           .comment(params.comment)
-                           .expiry(*expiry)
-                           .sticky(params.sticky)
-                           .notify(params.notify)
-                           .persistent(params.persistent)
-                           .filter(std::move(filter))
-                           .build();
-        error::Result<void> sent = co_await send_action(*connection, std::move(request), rows);
-        if (!sent) {
-            co_return sent;
-        }
-    }
-    // Icinga answers an action whose filter matches nothing with no status at all (and HTTP 500): a service the
-    // host does not have must not pass for nothing to do.
-    if (params.service && rows.empty()) {
-        QUORVIX_CO_RETURN_ERROR(void, unknown_object(params.host, *params.service, connection->name()));
-    }
-    error::Result<void> finished = finish_actions(context.format(), rows);
-    co_return finished;
+    const auto acknowledge = [&](IcingaFilter filter) {
+        return AcknowledgeProblem::builder()
+            .author(connection->author())
+            .comment(params.comment)
+            .expiry(*expiry)
+            .sticky(params.sticky)
+            .notify(params.notify)
+            .persistent(params.persistent)
+            .filter(std::move(filter))
+            .build();
+    };
+    error::Result<void> done =
+        co_await act_on_each(context, *connection, std::move(filters), acknowledge, params.host, params.service);
+    co_return done;
 }
 
 boost::asio::awaitable<error::Result<void>> ack_remove(const Context& context, std::string host,
@@ -134,19 +151,12 @@ boost::asio::awaitable<error::Result<void>> ack_remove(const Context& context, s
         }
     }
 
-    std::vector<output::ActionRow> rows;
-    for (IcingaFilter& filter : filters) {
-        auto request = RemoveAcknowledgement::builder().author(connection->author()).filter(std::move(filter)).build();
-        error::Result<void> sent = co_await send_action(*connection, std::move(request), rows);
-        if (!sent) {
-            co_return sent;
-        }
-    }
-    if (service && rows.empty()) {
-        QUORVIX_CO_RETURN_ERROR(void, unknown_object(host, *service, connection->name()));
-    }
-    error::Result<void> finished = finish_actions(context.format(), rows);
-    co_return finished;
+    const auto unacknowledge = [&](IcingaFilter filter) {
+        return RemoveAcknowledgement::builder().author(connection->author()).filter(std::move(filter)).build();
+    };
+    error::Result<void> done = co_await act_on_each(context, *connection, std::move(filters), unacknowledge, host,
+                                                    service);
+    co_return done;
 }
 
 }  // namespace trelm_quorvix::commands
