@@ -4,6 +4,7 @@
 #include <date/date.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST(TimeZone, LocalInfoOfGapOverlapAndUniqueTimes) {
 }
 
 // The POSIX rule engine and the zone database agree hour by hour around every transition, in both
-// hemispheres, and the database zone follows its rule after the last stored transition.
+// hemispheres, through 2037, the last year whose transitions the zone files store.
 TEST(TimeZone, PosixRulesAgreeWithTheDatabase) {
     const std::vector<std::pair<std::string, std::string>> zones{
         {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},
@@ -88,9 +89,9 @@ TEST(TimeZone, PosixRulesAgreeWithTheDatabase) {
         const auto named = TimeZone::named(name);
         const auto posix = TimeZone::posix(rule);
         ASSERT_TRUE(named && posix) << name;
-        // A step of 3h17m drifts through every time of day, so gaps and overlaps are sampled too.
+        // A step of 1h07m drifts through every time of day, so gaps and overlaps are sampled too.
         int gaps_and_overlaps = 0;
-        for (std::int64_t t = unix_seconds(2020, 1, 1); t < unix_seconds(2061, 1, 1); t += 197 * 60) {
+        for (std::int64_t t = unix_seconds(2020, 1, 1); t < unix_seconds(2038, 1, 1); t += 67 * 60) {
             {
                 ASSERT_EQ(named->offset_at(t), posix->offset_at(t)) << name << " at " << t;
                 const LocalInfo a = named->local_info(t);
@@ -101,6 +102,62 @@ TEST(TimeZone, PosixRulesAgreeWithTheDatabase) {
             }
         }
         EXPECT_GT(gaps_and_overlaps, 20) << name;
+    }
+}
+
+struct TransitionCase {
+    std::string zone;
+    std::string rule;
+    std::int64_t at;  // the instant of the transition
+    std::int32_t before;
+    std::int32_t after;
+};
+
+// After the zone files' last stored transition (2037) a database zone follows the rule in its file's footer.
+// The instants are worked out by hand from each rule, for a common year, a leap year and a year starting on
+// another weekday: Berlin switches at 01:00 UTC on the last Sundays of March and October, New York at 02:00
+// local on the second Sunday of March and the first of November, Sydney at 02:00 standard time on the first
+// Sunday of October and 03:00 daylight time on the first Sunday of April.
+TEST(TimeZone, ZonesFollowTheirRuleAfterTheLastStoredTransition) {
+    const std::string berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+    const std::string new_york = "EST5EDT,M3.2.0,M11.1.0";
+    const std::string sydney = "AEST-10AEDT,M10.1.0,M4.1.0/3";
+    const std::vector<TransitionCase> cases{
+        {"Europe/Berlin", berlin, unix_seconds(2038, 3, 28, 1), 3600, 7200},
+        {"Europe/Berlin", berlin, unix_seconds(2038, 10, 31, 1), 7200, 3600},
+        {"Europe/Berlin", berlin, unix_seconds(2044, 3, 27, 1), 3600, 7200},
+        {"Europe/Berlin", berlin, unix_seconds(2044, 10, 30, 1), 7200, 3600},
+        {"Europe/Berlin", berlin, unix_seconds(2053, 3, 30, 1), 3600, 7200},
+        {"Europe/Berlin", berlin, unix_seconds(2053, 10, 26, 1), 7200, 3600},
+        {"America/New_York", new_york, unix_seconds(2038, 3, 14, 7), -18000, -14400},
+        {"America/New_York", new_york, unix_seconds(2038, 11, 7, 6), -14400, -18000},
+        {"America/New_York", new_york, unix_seconds(2044, 3, 13, 7), -18000, -14400},
+        {"America/New_York", new_york, unix_seconds(2044, 11, 6, 6), -14400, -18000},
+        {"America/New_York", new_york, unix_seconds(2053, 3, 9, 7), -18000, -14400},
+        {"America/New_York", new_york, unix_seconds(2053, 11, 2, 6), -14400, -18000},
+        {"Australia/Sydney", sydney, unix_seconds(2038, 4, 3, 16), 39600, 36000},
+        {"Australia/Sydney", sydney, unix_seconds(2038, 10, 2, 16), 36000, 39600},
+        {"Australia/Sydney", sydney, unix_seconds(2044, 4, 2, 16), 39600, 36000},
+        {"Australia/Sydney", sydney, unix_seconds(2044, 10, 1, 16), 36000, 39600},
+        {"Australia/Sydney", sydney, unix_seconds(2053, 4, 5, 16), 39600, 36000},
+        {"Australia/Sydney", sydney, unix_seconds(2053, 10, 4, 16), 36000, 39600},
+    };
+    for (const auto& c : cases) {
+        for (const auto& zone : {TimeZone::named(c.zone), TimeZone::posix(c.rule)}) {
+            ASSERT_TRUE(zone) << c.zone;
+            const std::string where = zone->name() + " at " + std::to_string(c.at);
+            EXPECT_EQ(zone->offset_at(c.at - 1), c.before) << where;
+            EXPECT_EQ(zone->offset_at(c.at), c.after) << where;
+            // Half an hour into the skipped or repeated wall-clock hour.
+            const LocalInfo info = zone->local_info(c.at + std::min(c.before, c.after) + 1800);
+            EXPECT_EQ(info.kind, c.after > c.before ? LocalInfo::Kind::gap : LocalInfo::Kind::overlap) << where;
+            EXPECT_EQ(info.first_offset, c.before) << where;
+            EXPECT_EQ(info.second_offset, c.after) << where;
+            EXPECT_EQ(info.transition, c.at) << where;
+            // Two hours before and after the transition the wall clock is unambiguous.
+            EXPECT_EQ(zone->local_info(c.at + c.before - 7200).kind, LocalInfo::Kind::unique) << where;
+            EXPECT_EQ(zone->local_info(c.at + c.after + 7200).first_offset, c.after) << where;
+        }
     }
 }
 
