@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -105,58 +107,55 @@ TEST(TimeZone, PosixRulesAgreeWithTheDatabase) {
     }
 }
 
-struct TransitionCase {
+// One kind of transition of a zone: its month, its UTC hour and its UTC day of the month in each checked year.
+struct TransitionDates {
+    unsigned month;
+    int utc_hour;
+    std::array<unsigned, 3> days;
+};
+
+struct ZoneTransitions {
     std::string zone;
     std::string rule;
-    std::int64_t at;  // the instant of the transition
-    std::int32_t before;
-    std::int32_t after;
+    std::int32_t standard;
+    std::int32_t daylight;
+    TransitionDates starts;  // of daylight saving time
+    TransitionDates ends;
 };
 
 // After the zone files' last stored transition (2037) a database zone follows the rule in its file's footer.
-// The instants are worked out by hand from each rule, for a common year, a leap year and a year starting on
-// another weekday: Berlin switches at 01:00 UTC on the last Sundays of March and October, New York at 02:00
-// local on the second Sunday of March and the first of November, Sydney at 02:00 standard time on the first
-// Sunday of October and 03:00 daylight time on the first Sunday of April.
+// The dates are worked out by hand from each rule, for a common year, a leap year and a year starting on another
+// weekday: Berlin switches at 01:00 UTC on the last Sundays of March and October, New York at 02:00 local on the
+// second Sunday of March and the first of November, Sydney at 02:00 standard time on the first Sunday of October
+// and 03:00 daylight time on the first Sunday of April (both 16:00 UTC on the Saturday before).
 TEST(TimeZone, ZonesFollowTheirRuleAfterTheLastStoredTransition) {
-    const std::string berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
-    const std::string new_york = "EST5EDT,M3.2.0,M11.1.0";
-    const std::string sydney = "AEST-10AEDT,M10.1.0,M4.1.0/3";
-    const std::vector<TransitionCase> cases{
-        {"Europe/Berlin", berlin, unix_seconds(2038, 3, 28, 1), 3600, 7200},
-        {"Europe/Berlin", berlin, unix_seconds(2038, 10, 31, 1), 7200, 3600},
-        {"Europe/Berlin", berlin, unix_seconds(2044, 3, 27, 1), 3600, 7200},
-        {"Europe/Berlin", berlin, unix_seconds(2044, 10, 30, 1), 7200, 3600},
-        {"Europe/Berlin", berlin, unix_seconds(2053, 3, 30, 1), 3600, 7200},
-        {"Europe/Berlin", berlin, unix_seconds(2053, 10, 26, 1), 7200, 3600},
-        {"America/New_York", new_york, unix_seconds(2038, 3, 14, 7), -18000, -14400},
-        {"America/New_York", new_york, unix_seconds(2038, 11, 7, 6), -14400, -18000},
-        {"America/New_York", new_york, unix_seconds(2044, 3, 13, 7), -18000, -14400},
-        {"America/New_York", new_york, unix_seconds(2044, 11, 6, 6), -14400, -18000},
-        {"America/New_York", new_york, unix_seconds(2053, 3, 9, 7), -18000, -14400},
-        {"America/New_York", new_york, unix_seconds(2053, 11, 2, 6), -14400, -18000},
-        {"Australia/Sydney", sydney, unix_seconds(2038, 4, 3, 16), 39600, 36000},
-        {"Australia/Sydney", sydney, unix_seconds(2038, 10, 2, 16), 36000, 39600},
-        {"Australia/Sydney", sydney, unix_seconds(2044, 4, 2, 16), 39600, 36000},
-        {"Australia/Sydney", sydney, unix_seconds(2044, 10, 1, 16), 36000, 39600},
-        {"Australia/Sydney", sydney, unix_seconds(2053, 4, 5, 16), 39600, 36000},
-        {"Australia/Sydney", sydney, unix_seconds(2053, 10, 4, 16), 36000, 39600},
+    const std::array<int, 3> years{2038, 2044, 2053};
+    const std::vector<ZoneTransitions> zones{
+        {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3", 3600, 7200, {3, 1, {28, 27, 30}}, {10, 1, {31, 30, 26}}},
+        {"America/New_York", "EST5EDT,M3.2.0,M11.1.0", -18000, -14400, {3, 7, {14, 13, 9}}, {11, 6, {7, 6, 2}}},
+        {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3", 36000, 39600, {10, 16, {2, 1, 4}}, {4, 16, {3, 2, 5}}},
     };
-    for (const auto& c : cases) {
-        for (const auto& zone : {TimeZone::named(c.zone), TimeZone::posix(c.rule)}) {
-            ASSERT_TRUE(zone) << c.zone;
-            const std::string where = zone->name() + " at " + std::to_string(c.at);
-            EXPECT_EQ(zone->offset_at(c.at - 1), c.before) << where;
-            EXPECT_EQ(zone->offset_at(c.at), c.after) << where;
-            // Half an hour into the skipped or repeated wall-clock hour.
-            const LocalInfo info = zone->local_info(c.at + std::min(c.before, c.after) + 1800);
-            EXPECT_EQ(info.kind, c.after > c.before ? LocalInfo::Kind::gap : LocalInfo::Kind::overlap) << where;
-            EXPECT_EQ(info.first_offset, c.before) << where;
-            EXPECT_EQ(info.second_offset, c.after) << where;
-            EXPECT_EQ(info.transition, c.at) << where;
-            // Two hours before and after the transition the wall clock is unambiguous.
-            EXPECT_EQ(zone->local_info(c.at + c.before - 7200).kind, LocalInfo::Kind::unique) << where;
-            EXPECT_EQ(zone->local_info(c.at + c.after + 7200).first_offset, c.after) << where;
+    for (const auto& z : zones) {
+        for (const auto& zone : {TimeZone::named(z.zone), TimeZone::posix(z.rule)}) {
+            ASSERT_TRUE(zone) << z.zone;
+            for (std::size_t i = 0; i < years.size(); ++i) {
+                for (const auto& [dates, before, after] : {std::tuple(z.starts, z.standard, z.daylight),
+                                                           std::tuple(z.ends, z.daylight, z.standard)}) {
+                    const std::int64_t at = unix_seconds(years[i], dates.month, dates.days[i], dates.utc_hour);
+                    const std::string where = zone->name() + " at " + std::to_string(at);
+                    EXPECT_EQ(zone->offset_at(at - 1), before) << where;
+                    EXPECT_EQ(zone->offset_at(at), after) << where;
+                    // Half an hour into the skipped or repeated wall-clock hour.
+                    const LocalInfo info = zone->local_info(at + std::min(before, after) + 1800);
+                    EXPECT_EQ(info.kind, after > before ? LocalInfo::Kind::gap : LocalInfo::Kind::overlap) << where;
+                    EXPECT_EQ(info.first_offset, before) << where;
+                    EXPECT_EQ(info.second_offset, after) << where;
+                    EXPECT_EQ(info.transition, at) << where;
+                    // Two hours before and after the transition the wall clock is unambiguous.
+                    EXPECT_EQ(zone->local_info(at + before - 7200).kind, LocalInfo::Kind::unique) << where;
+                    EXPECT_EQ(zone->local_info(at + after + 7200).first_offset, after) << where;
+                }
+            }
         }
     }
 }
