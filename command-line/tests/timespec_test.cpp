@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -334,14 +336,52 @@ TEST(ParseSpan, TrimsDropsPlusesAndReportsTheInputAsGiven) {
     EXPECT_EQ(invalid->reason, "expected a number at \"tomorrow\"");
 }
 
+// Sets TZ for one scope and puts the previous value (or its absence) back afterwards.
+class ScopedTz {
+public:
+    explicit ScopedTz(const char* value) {
+        if (const char* old = std::getenv("TZ")) {  // NOLINT(concurrency-mt-unsafe)
+            saved_ = old;
+        }
+        ::setenv("TZ", value, 1);  // NOLINT(concurrency-mt-unsafe)
+        ::tzset();
+    }
+    ScopedTz(const ScopedTz&) = delete;
+    ScopedTz& operator=(const ScopedTz&) = delete;
+    ~ScopedTz() {
+        if (saved_) {
+            ::setenv("TZ", saved_->c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+        } else {
+            ::unsetenv("TZ");  // NOLINT(concurrency-mt-unsafe)
+        }
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
 TEST(ParseTime, SystemZoneFollowsTz) {
-    // The two-argument forms look the zone up from TZ; the injectable forms above cover the behaviour, this only
-    // checks the wiring with the zone of the test process.
+    // The two-argument forms look the zone up from TZ at every call. From 2026-10-31 16:00 UTC a calendar day is
+    // 24 hours in Berlin but 25 in New York, whose daylight saving ends on November 1.
+    struct TzCase {
+        const char* tz;
+        std::string name;
+        Instant eight_local;  // 2026-11-26 08:00 on the zone's wall clock
+        Instant day_later;
+    };
+    const std::vector<TzCase> cases{
+        {"Europe/Berlin", "Europe/Berlin", utc(2026, 11, 26, 7), utc(2026, 11, 1, 16)},
+        {"America/New_York", "America/New_York", utc(2026, 11, 26, 13), utc(2026, 11, 1, 17)},
+        {"", "UTC", utc(2026, 11, 26, 8), utc(2026, 11, 1, 16)},
+    };
     const Instant now = utc(2026, 11, 28, 9);
-    const TimeZone z = ts::system_zone();
-    EXPECT_EQ(ts::parse_time("2026-11-26 08:00", now).value(), ts::parse_time("2026-11-26 08:00", now, z).value());
-    EXPECT_EQ(ts::add_span(now, *ts::parse_span("1d"), "1d").value(),
-              ts::add_span(now, *ts::parse_span("1d"), "1d", z).value());
+    for (const auto& c : cases) {
+        const ScopedTz tz(c.tz);
+        EXPECT_EQ(ts::system_zone().name(), c.name) << c.tz;
+        EXPECT_EQ(ts::parse_time("2026-11-26 08:00", now).value(), c.eight_local) << c.tz;
+        EXPECT_EQ(ts::add_span(utc(2026, 10, 31, 16), *ts::parse_span("1d"), "1d").value(), c.day_later) << c.tz;
+    }
 }
 
 // The object model's date-time: whole seconds and nanoseconds.

@@ -99,6 +99,17 @@ class ActiveReschedule(unittest.TestCase):
             time.sleep(0.2)
         self.assertEqual(moved, set(names))
 
+    def unchanged_after_a_marker(self, kind, before, marker):
+        """Asserts that no check but the marker's ran since `before`. The marker's check is asked for through the
+        API now and waited for (bounded): the checker runs the checks in the order they fell due, so a check the
+        program had asked for would have run before it."""
+        host, _, service = marker.partition("!")
+        target = f'host.name == "{host}"' + (f' && service.name == "{service}"' if service else "")
+        code, _ = self.icinga.post("v1/actions/reschedule-check",
+                                   {"type": kind.capitalize(), "filter": target, "force": True})
+        self.assertEqual(code, 200)
+        self.assert_rechecked(kind, before, [marker])
+
     def submit_host_result(self, host, output):
         code, _ = self.icinga.post("v1/actions/process-check-result", {
             "type": "Host", "filter": f'host.name == "{host}"', "exit_status": 0, "plugin_output": output})
@@ -151,8 +162,7 @@ class ActiveReschedule(unittest.TestCase):
         status, out, err = self.run_quorvix("--host", "nohost*")
         self.assertEqual((status, out), (1, ""), err)
         self.assertTrue(err.endswith("\nno matching hosts\n"), err)
-        time.sleep(1)
-        self.assertEqual(self.last_checks("host"), before)
+        self.unchanged_after_a_marker("host", before, "probe02")
         self.assertEqual(self.host_output("probe03"), "PROBE03 OK - submitted")
 
     def test_all_services_of_a_host_skip_the_passive_one(self):
@@ -191,8 +201,7 @@ class ActiveReschedule(unittest.TestCase):
         self.assertEqual((status, out), (1, ""), err)
         self.assertTrue(err.endswith("\nprobe01!beat is a passive check; rescheduling it would replace its submitted "
                                      "result with the freshness fallback, so it is not done\n"), err)
-        time.sleep(1)
-        self.assertEqual(self.last_checks("service"), before)
+        self.unchanged_after_a_marker("service", before, "probe01!self-a")
 
     def test_all_hosts_visits_every_instance_in_order(self):
         before = self.last_checks("service")

@@ -527,15 +527,22 @@ class FakeServers(unittest.TestCase):
         ack = recorded("AcknowledgementSet")
         check = recorded("CheckResult")
 
-        # one: an event at once (before two is even asked), then a second one after two has sent its event.
+        # one: an event at once, then a second one after the program printed two's event; two answers its open
+        # request only after the program printed one's first event. Each step waits for the one before it.
         one = self.fake("one", Script(pieces=[state_change + b"\n", second_sent, check + b"\n"]))
-        two = self.fake("two", Script(pieces=[second_open, ack + b"\n",
-                                             lambda: (time.sleep(0.3), second_sent.set())]))
-        threading.Thread(target=lambda: (two.received.wait(10), time.sleep(0.3), second_open.set()),
-                         daemon=True).start()
-        _, status, out, err = self.run_watch("--output", "json")
-        self.assertEqual(status, 0, err)
-        events = [json.loads(line) for line in out.splitlines()]
+        two = self.fake("two", Script(pieces=[second_open, ack + b"\n"]))
+        w = Watch(self.tmp, self.config, "--output", "json")
+        self.addCleanup(lambda: w.proc.poll() is None and w.stop())
+        lines = [w.line(30)]
+        self.assertTrue(two.received.wait(30), "two's stream was never asked for")
+        second_open.set()
+        lines.append(w.line(30))
+        second_sent.set()
+        lines.append(w.line(30))
+        self.assertNotIn(None, lines, lines)
+        status, out, err = w.finish()
+        self.assertEqual((status, out), (0, ""), err)
+        events = [json.loads(line) for line in lines]
         self.assertEqual([(e["instance"], e["type"]) for e in events],
                          [("one", "StateChange"), ("two", "AcknowledgementSet"), ("one", "CheckResult")])
         # Every stream uses the same queue name.

@@ -9,10 +9,11 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import ENV_FILE, SEVERITY, instance_dir, read_env, run_quorvix  # noqa: E402
+from e2e_support import ENV_FILE, SEVERITY, Server, instance_dir, read_env, run_quorvix  # noqa: E402
 
 # The problems of the sample objects: hard, not acknowledged, on hosts that are up (see icinga2/objects.conf).
 HOST_PROBLEMS = {("router01", None): "DOWN"}
@@ -29,6 +30,7 @@ class ProblemList(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.env = read_env(ENV_FILE)
+        cls.icinga = Server(cls.env)
         cls.tmp = tempfile.mkdtemp(prefix="quorvix-problem-list-")
         source = cls.env["ICINGA_E2E_INSTANCES_DIR"]
         # Names chosen so that the sorted order is: alpha (password), beta (password command), zulu (dead).
@@ -100,6 +102,70 @@ class ProblemList(unittest.TestCase):
         self.assertEqual(router, [("router01", None), ("router01", "ping")])
         # Soft states are included with --soft; the passive heartbeat service is OK and never listed.
         self.assertGreaterEqual(len(self.listed("--soft")), len(HOST_PROBLEMS) + len(SERVICE_PROBLEMS))
+
+    def service_attrs(self, host, service, *attrs):
+        code, reply = self.icinga.post("v1/objects/services", {
+            "filter": f'host.name == "{host}" && service.name == "{service}"', "attrs": list(attrs)},
+            override_get=True)
+        self.assertEqual(code, 200, reply)
+        return reply["results"][0]["attrs"]
+
+    def action(self, name, body):
+        code, reply = self.icinga.post("v1/actions/" + name, body)
+        self.assertEqual(code, 200, reply)
+
+    def make_soft_critical(self, host, service):
+        """Gives an OK service a soft CRITICAL state (attempt 1 of 3); undone at the test's end by a forced check
+        of its own, after which it is OK and hard as the harness left it."""
+        target = f'host.name == "{host}" && service.name == "{service}"'
+        self.addCleanup(self.restore_by_check, host, service)
+        code, reply = self.icinga.post(f"v1/objects/services/{host}!{service}", {"attrs": {"max_check_attempts": 3}})
+        self.assertEqual(code, 200, reply)
+        self.action("process-check-result", {"type": "Service", "filter": target, "exit_status": 2,
+                                             "plugin_output": "SOFT CRITICAL - retrying"})
+        attrs = self.service_attrs(host, service, "state", "state_type")
+        self.assertEqual((attrs["state"], attrs["state_type"]), (2, 0), "the service is not soft CRITICAL")
+
+    def restore_by_check(self, host, service):
+        target = f'host.name == "{host}" && service.name == "{service}"'
+        self.icinga.post(f"v1/objects/services/{host}!{service}", {"attrs": {"max_check_attempts": 1}})
+        last = self.service_attrs(host, service, "last_check")["last_check"]
+        self.action("reschedule-check", {"type": "Service", "filter": target, "force": True})
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            attrs = self.service_attrs(host, service, "last_check", "state", "state_type")
+            if attrs["last_check"] != last and (attrs["state"], attrs["state_type"]) == (0, 1):
+                return
+            time.sleep(0.2)
+        self.fail(f"{host}!{service} did not return to a hard OK state")
+
+    def schedule_downtime(self, host, service):
+        """A fixed downtime in force now on one service, removed at the test's end."""
+        author = "problem-list-test"
+        self.addCleanup(self.action, "remove-downtime", {"type": "Downtime", "filter": f'downtime.author == "{author}"'})
+        now = time.time()
+        self.action("schedule-downtime", {
+            "type": "Service", "filter": f'host.name == "{host}" && service.name == "{service}"', "author": author,
+            "comment": "in downtime for the listing", "start_time": now - 60, "end_time": now + 3600, "fixed": True})
+        self.assertEqual(self.service_attrs(host, service, "downtime_depth")["downtime_depth"], 1)
+
+    def test_soft_and_downtimed_problems_follow_their_options(self):
+        self.make_soft_critical("db01", "replication")
+        self.schedule_downtime("db01", "backup")
+
+        def rows(*args):
+            return {(r["host"], r["service"]): (r["state"], r["hard"], r["in_downtime"]) for r in self.listed(*args)}
+
+        hard_problems = {k: (v, True, k == ("db01", "backup")) for k, v in {**HOST_PROBLEMS, **SERVICE_PROBLEMS}.items()}
+        # The soft problem shows only with --soft, the downtimed one by default and alone with --in-downtime yes.
+        self.assertEqual(rows(), hard_problems)
+        self.assertEqual(rows("--soft"), {**hard_problems, ("db01", "replication"): ("CRITICAL", False, False)})
+        self.assertEqual(rows("--in-downtime", "yes"), {("db01", "backup"): ("UNKNOWN", True, True)})
+        self.assertEqual(rows("--in-downtime", "no"),
+                         {k: v for k, v in hard_problems.items() if k != ("db01", "backup")})
+        self.assertEqual(rows("--soft", "--in-downtime", "no", "--host", "db01"),
+                         {("db01", "postgres"): ("CRITICAL", True, False),
+                          ("db01", "replication"): ("CRITICAL", False, False)})
 
     def test_plain_host_uses_its_instance(self):
         # Found through the host cache, rebuilt from both live instances (a dead one would fail the lookup).

@@ -4,7 +4,10 @@
 #include <date/date.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -76,7 +79,7 @@ TEST(TimeZone, LocalInfoOfGapOverlapAndUniqueTimes) {
 }
 
 // The POSIX rule engine and the zone database agree hour by hour around every transition, in both
-// hemispheres, and the database zone follows its rule after the last stored transition.
+// hemispheres, through 2037, the last year whose transitions the zone files store.
 TEST(TimeZone, PosixRulesAgreeWithTheDatabase) {
     const std::vector<std::pair<std::string, std::string>> zones{
         {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},
@@ -88,9 +91,9 @@ TEST(TimeZone, PosixRulesAgreeWithTheDatabase) {
         const auto named = TimeZone::named(name);
         const auto posix = TimeZone::posix(rule);
         ASSERT_TRUE(named && posix) << name;
-        // A step of 3h17m drifts through every time of day, so gaps and overlaps are sampled too.
+        // A step of 1h07m drifts through every time of day, so gaps and overlaps are sampled too.
         int gaps_and_overlaps = 0;
-        for (std::int64_t t = unix_seconds(2020, 1, 1); t < unix_seconds(2061, 1, 1); t += 197 * 60) {
+        for (std::int64_t t = unix_seconds(2020, 1, 1); t < unix_seconds(2038, 1, 1); t += 67 * 60) {
             {
                 ASSERT_EQ(named->offset_at(t), posix->offset_at(t)) << name << " at " << t;
                 const LocalInfo a = named->local_info(t);
@@ -101,6 +104,59 @@ TEST(TimeZone, PosixRulesAgreeWithTheDatabase) {
             }
         }
         EXPECT_GT(gaps_and_overlaps, 20) << name;
+    }
+}
+
+// One kind of transition of a zone: its month, its UTC hour and its UTC day of the month in each checked year.
+struct TransitionDates {
+    unsigned month;
+    int utc_hour;
+    std::array<unsigned, 3> days;
+};
+
+struct ZoneTransitions {
+    std::string zone;
+    std::string rule;
+    std::int32_t standard;
+    std::int32_t daylight;
+    TransitionDates starts;  // of daylight saving time
+    TransitionDates ends;
+};
+
+// After the zone files' last stored transition (2037) a database zone follows the rule in its file's footer.
+// The dates are worked out by hand from each rule, for a common year, a leap year and a year starting on another
+// weekday: Berlin switches at 01:00 UTC on the last Sundays of March and October, New York at 02:00 local on the
+// second Sunday of March and the first of November, Sydney at 02:00 standard time on the first Sunday of October
+// and 03:00 daylight time on the first Sunday of April (both 16:00 UTC on the Saturday before).
+TEST(TimeZone, ZonesFollowTheirRuleAfterTheLastStoredTransition) {
+    const std::array<int, 3> years{2038, 2044, 2053};
+    const std::vector<ZoneTransitions> zones{
+        {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3", 3600, 7200, {3, 1, {28, 27, 30}}, {10, 1, {31, 30, 26}}},
+        {"America/New_York", "EST5EDT,M3.2.0,M11.1.0", -18000, -14400, {3, 7, {14, 13, 9}}, {11, 6, {7, 6, 2}}},
+        {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3", 36000, 39600, {10, 16, {2, 1, 4}}, {4, 16, {3, 2, 5}}},
+    };
+    for (const auto& z : zones) {
+        for (const auto& zone : {TimeZone::named(z.zone), TimeZone::posix(z.rule)}) {
+            ASSERT_TRUE(zone) << z.zone;
+            for (std::size_t i = 0; i < years.size(); ++i) {
+                for (const auto& [dates, before, after] : {std::tuple(z.starts, z.standard, z.daylight),
+                                                           std::tuple(z.ends, z.daylight, z.standard)}) {
+                    const std::int64_t at = unix_seconds(years[i], dates.month, dates.days[i], dates.utc_hour);
+                    const std::string where = zone->name() + " at " + std::to_string(at);
+                    EXPECT_EQ(zone->offset_at(at - 1), before) << where;
+                    EXPECT_EQ(zone->offset_at(at), after) << where;
+                    // Half an hour into the skipped or repeated wall-clock hour.
+                    const LocalInfo info = zone->local_info(at + std::min(before, after) + 1800);
+                    EXPECT_EQ(info.kind, after > before ? LocalInfo::Kind::gap : LocalInfo::Kind::overlap) << where;
+                    EXPECT_EQ(info.first_offset, before) << where;
+                    EXPECT_EQ(info.second_offset, after) << where;
+                    EXPECT_EQ(info.transition, at) << where;
+                    // Two hours before and after the transition the wall clock is unambiguous.
+                    EXPECT_EQ(zone->local_info(at + before - 7200).kind, LocalInfo::Kind::unique) << where;
+                    EXPECT_EQ(zone->local_info(at + after + 7200).first_offset, after) << where;
+                }
+            }
+        }
     }
 }
 

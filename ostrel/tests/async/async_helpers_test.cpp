@@ -84,29 +84,59 @@ TEST(WithTimeout, ValueOrCancelledLoser) {
     EXPECT_EQ(ended, "cancelled");  // the loser had finished when the race returned
 }
 
-/// A stand-in stream: its items with a delay before each.
+/// A one-shot signal between stand-in streams: `wait` returns once `set` was called, or after ten seconds, so
+/// that a merge reading its streams one after another ends in a wrong order rather than hanging.
+class Signal {
+public:
+    explicit Signal(const asio::any_io_executor& executor) : timer_(executor) {}
+    void set() {
+        set_ = true;
+        timer_.cancel();
+    }
+    asio::awaitable<void> wait() {
+        if (!set_) {
+            timer_.expires_after(10s);
+            boost::system::error_code ec;
+            co_await timer_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        }
+    }
+
+private:
+    asio::steady_timer timer_;
+    bool set_ = false;
+};
+
+/// A stand-in stream: its items with a delay before each; it may first wait for a signal, and signal its end.
 struct Ticker {
     std::vector<std::string> items;
     std::chrono::milliseconds delay;
+    Signal* starts_after = nullptr;
+    Signal* signals_end = nullptr;
     std::size_t at = 0;
 
     asio::awaitable<std::optional<std::string>> next() {
         std::optional<std::string> out;
+        if (at == 0 && starts_after != nullptr) {
+            co_await starts_after->wait();
+        }
         if (at < items.size()) {
             asio::steady_timer timer(co_await asio::this_coro::executor, delay);
             co_await timer.async_wait(asio::use_awaitable);
             out = items[at++];
+        } else if (signals_end != nullptr) {
+            signals_end->set();
         }
         co_return out;
     }
 };
 
-// Built outside the coroutines: GCC 12 mishandles braced temporaries inside coroutine bodies.
-std::vector<Ticker> three_tickers() {
+// Built outside the coroutines: GCC 12 mishandles braced temporaries inside coroutine bodies. The first stream
+// gives its items only after the third has ended, so the order of arrival is fixed.
+std::vector<Ticker> three_tickers(Signal* third_ended) {
     std::vector<Ticker> out;
-    out.push_back(Ticker{{"a1", "a2", "a3"}, 20ms});
-    out.push_back(Ticker{{}, 1ms});
-    out.push_back(Ticker{{"c1", "c2"}, 1ms});
+    out.push_back(Ticker{{"a1", "a2", "a3"}, 0ms, third_ended});
+    out.push_back(Ticker{{}, 0ms});
+    out.push_back(Ticker{{"c1", "c2"}, 0ms, nullptr, third_ended});
     return out;
 }
 
@@ -118,8 +148,9 @@ std::vector<Ticker> quick_and_hour() {
 }
 
 asio::awaitable<std::vector<std::string>> merge_tickers() {
+    Signal third_ended(co_await asio::this_coro::executor);
     ostrel::async::Merge<std::string> merge(co_await asio::this_coro::executor, 2);
-    std::vector<Ticker> tickers = three_tickers();
+    std::vector<Ticker> tickers = three_tickers(&third_ended);
     for (auto& ticker : tickers) {
         merge.add(std::move(ticker));
     }

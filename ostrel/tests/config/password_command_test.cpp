@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <thread>
+#include <optional>
+#include <vector>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -46,18 +48,6 @@ std::string message(const Result& r) { return r ? "password " + *r : r.error().m
 
 // True once `pid` is neither running nor a zombie waiting to be reaped.
 bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
-pid_t read_pid(const std::filesystem::path& file) {
-    for (int i = 0; i < 500; ++i) {
-        std::ifstream in(file);
-        pid_t pid = 0;
-        if (in >> pid && pid > 0) {
-            return pid;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return 0;
-}
 
 TEST(PasswordFromOutput, FirstLineTrimmed) {
     struct Case {
@@ -157,18 +147,45 @@ TEST(PasswordCommand, StandardInputIsNullAndDescriptorsAreNotInherited) {
     EXPECT_EQ(message(r), "password empty closed");
 }
 
+// The child processes of this process, from every thread's list in /proc.
+std::vector<pid_t> children() {
+    std::vector<pid_t> out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "children");
+        pid_t pid = 0;
+        while (in >> pid) {
+            out.push_back(pid);
+        }
+    }
+    return out;
+}
+
 TEST(PasswordCommand, TimeOutKillsAndReapsTheChild) {
     ostrel::testing::TempDir dir;
     const auto pid_file = dir.path() / "pid";
     const auto sleep_sh = fixture("sleep.sh");
+    ASSERT_EQ(children(), std::vector<pid_t>{});
+    asio::io_context io;
+    std::optional<Result> r;
     const auto started = std::chrono::steady_clock::now();
-    auto r = run({sleep_sh, pid_file.string()}, {}, 300ms);
+    asio::co_spawn(io, inf::run_password_command({sleep_sh, pid_file.string()}, {}, 300ms),
+                   [&](std::exception_ptr e, Result result) {
+                       if (e) {
+                           std::rethrow_exception(e);
+                       }
+                       r = std::move(result);
+                   });
+    // The first handler starts the child; the time-out cannot fire while the loop stands, so the child is found
+    // however slowly it starts.
+    io.run_one();
+    const std::vector<pid_t> started_children = children();
+    ASSERT_EQ(started_children.size(), 1U);
+    io.run();
     const auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(message(r), "password command `" + sleep_sh + " " + pid_file.string() + "` timed out after 300ms");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(message(*r), "password command `" + sleep_sh + " " + pid_file.string() + "` timed out after 300ms");
     EXPECT_LT(waited, 10s) << "the wait ended at the time-out, not when the child would have";
-    const pid_t pid = read_pid(pid_file);
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(gone(pid)) << "the child was killed and reaped";
+    EXPECT_TRUE(gone(started_children.front())) << "the child was killed and reaped";
 }
 
 TEST(PasswordCommand, WaitsForOutputHeldOpenByABackgroundProcess) {

@@ -1,5 +1,5 @@
-// The completion writers: golden scripts, acceptance and real completions by bash, zsh and fish where they are
-// installed, and writing the script file with its errors.
+// The completion writers: golden scripts, acceptance and real completions by bash, zsh, fish and elvish where
+// they are installed, and writing the script file with its errors.
 #include "cli/generate/generate_support.hpp"
 
 #include "trelm_quorvix/cli/completion.hpp"
@@ -256,6 +256,56 @@ TEST(Completion, FishAcceptsTheScriptAndCompletes) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto got = driver_candidates(r.out);
     ASSERT_EQ(got.size(), table.size()) << r.out;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(got[i], table[i].expected) << "'" << table[i].line << "'";
+    }
+}
+
+TEST(Completion, ElvishCompletes) {
+    // The line editor that completion needs exists only in an interactive elvish, which wants a terminal:
+    // script(1) gives it one, and the driver writes its findings to a file rather than to the terminal.
+    const auto elvish = find_program("elvish");
+    const auto script_program = find_program("script");
+    const auto timeout = find_program("timeout");
+    if (!elvish || !script_program || !timeout) {
+        GTEST_SKIP() << "elvish (or script or timeout) is not installed; scripts/install-deps installs it";
+    }
+    Workspace ws;
+    const std::vector<Query> table{
+        {"quorvix ", root_commands},
+        {"quorvix pro", {"problem"}},
+        {"quorvix -i problem ", root_commands},  // "problem" is the value of -i
+        {"quorvix --output json problem ", {"list", "help"}},
+        {"quorvix --output ", {"human", "json"}},
+        {"quorvix problem list --st", {"--state"}},
+        {"quorvix problem list --state ", states},
+        {"quorvix problem list --state=cr", {"--state=critical"}},
+        {"quorvix help problem ", {"list"}},
+        {"quorvix check reschedule --all", {"--all-services", "--all-hosts"}},
+        {"quorvix ack add --host ", {}},
+        {"quorvix generate-shell-completion --shell ", shells},
+        {"quorvix generate-shell-completion --output-file ", {"file1", "sub/"}},
+    };
+    std::string lines;
+    for (const auto& q : table) {
+        lines += q.line + "\n";
+    }
+    const fs::path lines_file = ws.dir.path() / "lines";
+    const fs::path out_file = ws.dir.path() / "candidates";
+    write_text(lines_file, lines);
+    auto env = shell_env(ws.dir.path());
+    env["QUORVIX_ELVISH_SCRIPT"] = ws.script(Shell::Elvish).string();
+    env["QUORVIX_ELVISH_LINES"] = lines_file.string();
+    env["QUORVIX_ELVISH_OUT"] = out_file.string();
+    const std::string command = "'" + elvish->string() + "' -rc '" QUORVIX_TEST_DATA_DIR "/generate/elvish_complete.elv'";
+    const auto r = program_test::run_process(*timeout, {"60", script_program->string(), "-qec", command, "/dev/null"},
+                                             env, ws.cwd.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string out = fs::exists(out_file) ? program_test::read_file(out_file) : std::string();
+    const std::string end = "END\n";
+    ASSERT_TRUE(out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0) << out;
+    const auto got = driver_candidates(std::string_view(out).substr(0, out.size() - end.size()));
+    ASSERT_EQ(got.size(), table.size()) << out;
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(got[i], table[i].expected) << "'" << table[i].line << "'";
     }
