@@ -4,13 +4,13 @@
 // A request lists its fields in declaration order in a static member function, and names the object types
 // its filter may select:
 //
-//     struct RemoveDowntime {
+//     struct RemoveAcknowledgement {
 //         std::string author;
 //         std::optional<IcingaFilter> filter;
 //
-//         static constexpr std::array filter_types{IcingaObjectType::Host, IcingaObjectType::Downtime};
+//         static constexpr std::array filter_types{IcingaObjectType::Host, IcingaObjectType::Service};
 //         static constexpr auto request_fields() {
-//             using R = RemoveDowntime;
+//             using R = RemoveAcknowledgement;
 //             return detail::request_fields(detail::required<&R::author>("author"),
 //                                           detail::field<&R::filter>("filter"));
 //         }
@@ -18,7 +18,11 @@
 //
 // required<&R::m>("name"): a build fails unless the field was set, an optional one possibly to absent;
 // field<&R::m>("name"): an optional member that stays absent unless set. The name is the field's body key
-// and its debug name.
+// and its debug name. Rules among the fields go in `static error::Result<void> check_rules(const R&)`.
+//
+// The request's builder derives from RequestBuilder and names one setter per field:
+//
+//     Builder& author(std::string value) { return set<&R::author>(std::move(value)); }
 #pragma once
 
 #include <bitset>
