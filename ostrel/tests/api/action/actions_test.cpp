@@ -158,13 +158,69 @@ TEST(ActionBuilders, RequiredFieldsMustBeSetEvenToAbsentAndAbsentOnesAreLeftOut)
     }
 }
 
+struct FirstUnsetCase {
+    std::string_view name;
+    std::string built;
+    std::string expected;
+};
+
 TEST(ActionBuilders, FirstUnsetFieldInDeclarationOrderIsNamed) {
-    EXPECT_EQ(outcome(AcknowledgeProblem::builder().notify(true).build()),
-              error_text("uninitialized field in builder: Field not initialized: author"));
-    EXPECT_EQ(outcome(AcknowledgeProblem::builder().author("ops").sticky(true).build()),
-              error_text("uninitialized field in builder: Field not initialized: comment"));
-    EXPECT_EQ(outcome(ProcessCheckResult::builder().plugin_output("x").ttl(std::nullopt).build()),
-              error_text("uninitialized field in builder: Field not initialized: exit_status"));
+    const auto missing = [](std::string_view field) {
+        return error_text("uninitialized field in builder: Field not initialized: " + std::string(field));
+    };
+    const std::vector<FirstUnsetCase> cases = {
+        {"acknowledgement, nothing set", outcome(AcknowledgeProblem::builder().build()), missing("author")},
+        {"acknowledgement, a later one set", outcome(AcknowledgeProblem::builder().notify(true).build()),
+         missing("author")},
+        {"acknowledgement, the first set", outcome(AcknowledgeProblem::builder().author("ops").sticky(true).build()),
+         missing("comment")},
+        {"acknowledgement, every one set in reverse order: builds",
+         outcome(AcknowledgeProblem::builder()
+                     .filter(std::nullopt)
+                     .persistent(true)
+                     .notify(true)
+                     .sticky(true)
+                     .expiry(std::nullopt)
+                     .comment("c")
+                     .author("a")
+                     .build()),
+         R"({"author":"a","comment":"c","sticky":true,"notify":true,"persistent":true})"},
+        {"acknowledgement removal, only a filter",
+         outcome(RemoveAcknowledgement::builder().filter(filter_of(IcingaObjectType::Host)).build()),
+         missing("author")},
+        {"downtime, the last two set",
+         outcome(ScheduleDowntime::builder().trigger_name(std::nullopt).child_options(std::nullopt).build()),
+         missing("author")},
+        {"downtime, up to end_time",
+         outcome(ScheduleDowntime::builder().author("a").comment("c").start_time(at(1)).end_time(at(2)).build()),
+         missing("fixed")},
+        {"downtime removal, nothing set", outcome(RemoveDowntime::builder().build()), missing("author")},
+        {"reschedule, nothing set", outcome(RescheduleCheck::builder().build()), missing("next_check")},
+        {"reschedule, only force", outcome(RescheduleCheck::builder().force(true).build()), missing("next_check")},
+        {"check result, a later one set",
+         outcome(ProcessCheckResult::builder().plugin_output("x").ttl(std::nullopt).build()),
+         missing("exit_status")},
+        {"check result, the optional ones set",
+         outcome(ProcessCheckResult::builder()
+                     .exit_status(0)
+                     .plugin_output("x")
+                     .performance_data(std::nullopt)
+                     .check_command(std::nullopt)
+                     .check_source("s")
+                     .build()),
+         missing("execution_start")},
+        {"check result, only the end missing",
+         outcome(ProcessCheckResult::builder()
+                     .exit_status(0)
+                     .plugin_output("x")
+                     .execution_start(std::nullopt)
+                     .ttl(std::nullopt)
+                     .build()),
+         missing("execution_end")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.built, c.expected) << c.name;
+    }
 }
 
 struct BodyCase {

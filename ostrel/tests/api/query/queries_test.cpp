@@ -90,6 +90,15 @@ TEST(QueryBuilders, BuildingTwiceGivesEqualRecords) {
     EXPECT_EQ(services.build()->filter, std::nullopt);
 }
 
+template <class Query>
+constexpr bool has_joins = requires(Query q, decltype(Query::builder()) b) {
+    q.joins;
+    b.joins(std::nullopt);
+};
+
+// Downtimes have no related objects: neither their query nor its builder offers joins.
+static_assert(has_joins<ListHosts> && has_joins<ListServices> && !has_joins<ListDowntimes>);
+
 struct UrlCase {
     std::string_view base;
     std::string hosts;

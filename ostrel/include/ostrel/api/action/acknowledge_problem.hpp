@@ -1,14 +1,14 @@
 // The request that acknowledges host or service problems.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "ostrel/api/detail/action_endpoint.hpp"
-#include "ostrel/api/detail/builder_field.hpp"
-#include "ostrel/error.hpp"
-#include "ostrel/json/debug.hpp"
+#include "ostrel/api/detail/request_builder.hpp"
+#include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/filter.hpp"
 #include "ostrel/wire.hpp"
 
@@ -20,6 +20,8 @@ class AcknowledgeProblemBuilder;
 struct AcknowledgeProblem : detail::ActionEndpoint<AcknowledgeProblem> {
     static constexpr std::string_view type_name = "AcknowledgeProblem";
     static constexpr std::string_view path = "v1/actions/acknowledge-problem";
+    static constexpr std::array filter_types{types::enums::object_type::IcingaObjectType::Host,
+                                             types::enums::object_type::IcingaObjectType::Service};
 
     std::string author;
     std::string comment;
@@ -30,50 +32,40 @@ struct AcknowledgeProblem : detail::ActionEndpoint<AcknowledgeProblem> {
     std::optional<bool> persistent;
     std::optional<types::filter::IcingaFilter> filter;
 
+    static constexpr auto request_fields() {
+        using R = AcknowledgeProblem;
+        return detail::request_fields(detail::required<&R::author>("author"),
+                                      detail::required<&R::comment>("comment"),
+                                      detail::required<&R::expiry>("expiry"),
+                                      detail::required<&R::sticky>("sticky"),
+                                      detail::required<&R::notify>("notify"),
+                                      detail::required<&R::persistent>("persistent"),
+                                      detail::field<&R::filter>("filter"));
+    }
+
     /// A builder with every field unset.
     [[nodiscard]] static AcknowledgeProblemBuilder builder();
-
-    template <class V>
-    void for_each_field(V& v) const {
-        v("author", author);
-        v("comment", comment);
-        v.timestamp("expiry", expiry);
-        v("sticky", sticky);
-        v("notify", notify);
-        v("persistent", persistent);
-        v.filter(filter);
-    }
 
     friend bool operator==(const AcknowledgeProblem&, const AcknowledgeProblem&) = default;
 };
 
-/// Debug form: the type name, then every field in declaration order.
-inline void debug_value(json::DebugWriter& w, const AcknowledgeProblem& a) { detail::debug_action(w, a); }
-
 /// Collects the fields of an `AcknowledgeProblem`. Every field but `filter` must be set, the optional ones
 /// possibly to absent; the filter may select hosts or services.
-class AcknowledgeProblemBuilder {
+class AcknowledgeProblemBuilder : public detail::RequestBuilder<AcknowledgeProblemBuilder, AcknowledgeProblem> {
+    using R = AcknowledgeProblem;
+
 public:
-    AcknowledgeProblemBuilder& author(std::string value);
-    AcknowledgeProblemBuilder& comment(std::string value);
-    AcknowledgeProblemBuilder& expiry(std::optional<wire::Timestamp> value);
-    AcknowledgeProblemBuilder& sticky(std::optional<bool> value);
-    AcknowledgeProblemBuilder& notify(std::optional<bool> value);
-    AcknowledgeProblemBuilder& persistent(std::optional<bool> value);
-    AcknowledgeProblemBuilder& filter(std::optional<types::filter::IcingaFilter> value);
-
-    /// The record, from copies of the set values. Fails with `FilterObjectTypeMismatch` for a filter that is
-    /// neither Host nor Service, then with `UninitializedFieldInBuilder` for the first required field unset.
-    [[nodiscard]] error::Result<AcknowledgeProblem> build() const;
-
-private:
-    detail::BuilderField<std::string> author_;
-    detail::BuilderField<std::string> comment_;
-    detail::BuilderField<std::optional<wire::Timestamp>> expiry_;
-    detail::BuilderField<std::optional<bool>> sticky_;
-    detail::BuilderField<std::optional<bool>> notify_;
-    detail::BuilderField<std::optional<bool>> persistent_;
-    detail::BuilderField<std::optional<types::filter::IcingaFilter>> filter_;
+    AcknowledgeProblemBuilder& author(std::string value) { return set<&R::author>(std::move(value)); }
+    AcknowledgeProblemBuilder& comment(std::string value) { return set<&R::comment>(std::move(value)); }
+    AcknowledgeProblemBuilder& expiry(std::optional<wire::Timestamp> value) { return set<&R::expiry>(value); }
+    AcknowledgeProblemBuilder& sticky(std::optional<bool> value) { return set<&R::sticky>(value); }
+    AcknowledgeProblemBuilder& notify(std::optional<bool> value) { return set<&R::notify>(value); }
+    AcknowledgeProblemBuilder& persistent(std::optional<bool> value) { return set<&R::persistent>(value); }
+    AcknowledgeProblemBuilder& filter(std::optional<types::filter::IcingaFilter> value) {
+        return set<&R::filter>(std::move(value));
+    }
 };
+
+inline AcknowledgeProblemBuilder AcknowledgeProblem::builder() { return {}; }
 
 }  // namespace ostrel::api::action::acknowledge_problem

@@ -1,14 +1,14 @@
 // The request that removes downtimes.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "ostrel/api/detail/action_endpoint.hpp"
-#include "ostrel/api/detail/builder_field.hpp"
-#include "ostrel/error.hpp"
-#include "ostrel/json/debug.hpp"
+#include "ostrel/api/detail/request_builder.hpp"
+#include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/filter.hpp"
 
 namespace ostrel::api::action::remove_downtime {
@@ -20,38 +20,35 @@ class RemoveDowntimeBuilder;
 struct RemoveDowntime : detail::ActionEndpoint<RemoveDowntime> {
     static constexpr std::string_view type_name = "RemoveDowntime";
     static constexpr std::string_view path = "v1/actions/remove-downtime";
+    static constexpr std::array filter_types{types::enums::object_type::IcingaObjectType::Host,
+                                             types::enums::object_type::IcingaObjectType::Service,
+                                             types::enums::object_type::IcingaObjectType::Downtime};
 
     std::string author;
     std::optional<types::filter::IcingaFilter> filter;
 
+    static constexpr auto request_fields() {
+        using R = RemoveDowntime;
+        return detail::request_fields(detail::required<&R::author>("author"), detail::field<&R::filter>("filter"));
+    }
+
     /// A builder with every field unset.
     [[nodiscard]] static RemoveDowntimeBuilder builder();
-
-    template <class V>
-    void for_each_field(V& v) const {
-        v("author", author);
-        v.filter(filter);
-    }
 
     friend bool operator==(const RemoveDowntime&, const RemoveDowntime&) = default;
 };
 
-/// Debug form: the type name, then every field in declaration order.
-inline void debug_value(json::DebugWriter& w, const RemoveDowntime& a) { detail::debug_action(w, a); }
-
 /// Collects the fields of a `RemoveDowntime`: `author` must be set; the filter may select hosts, services or downtimes.
-class RemoveDowntimeBuilder {
+class RemoveDowntimeBuilder : public detail::RequestBuilder<RemoveDowntimeBuilder, RemoveDowntime> {
+    using R = RemoveDowntime;
+
 public:
-    RemoveDowntimeBuilder& author(std::string value);
-    RemoveDowntimeBuilder& filter(std::optional<types::filter::IcingaFilter> value);
-
-    /// The record, from copies of the set values. Fails with `FilterObjectTypeMismatch` for a filter of
-    /// another type, then with `UninitializedFieldInBuilder` when `author` was never set.
-    [[nodiscard]] error::Result<RemoveDowntime> build() const;
-
-private:
-    detail::BuilderField<std::string> author_;
-    detail::BuilderField<std::optional<types::filter::IcingaFilter>> filter_;
+    RemoveDowntimeBuilder& author(std::string value) { return set<&R::author>(std::move(value)); }
+    RemoveDowntimeBuilder& filter(std::optional<types::filter::IcingaFilter> value) {
+        return set<&R::filter>(std::move(value));
+    }
 };
+
+inline RemoveDowntimeBuilder RemoveDowntime::builder() { return {}; }
 
 }  // namespace ostrel::api::action::remove_downtime

@@ -1,13 +1,13 @@
 // The request that reschedules the next check of hosts or services.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
 #include "ostrel/api/detail/action_endpoint.hpp"
-#include "ostrel/api/detail/builder_field.hpp"
-#include "ostrel/error.hpp"
-#include "ostrel/json/debug.hpp"
+#include "ostrel/api/detail/request_builder.hpp"
+#include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/filter.hpp"
 #include "ostrel/wire.hpp"
 
@@ -19,6 +19,8 @@ class RescheduleCheckBuilder;
 struct RescheduleCheck : detail::ActionEndpoint<RescheduleCheck> {
     static constexpr std::string_view type_name = "RescheduleCheck";
     static constexpr std::string_view path = "v1/actions/reschedule-check";
+    static constexpr std::array filter_types{types::enums::object_type::IcingaObjectType::Host,
+                                             types::enums::object_type::IcingaObjectType::Service};
 
     /// When to check; none lets Icinga check at once.
     std::optional<wire::Timestamp> next_check;
@@ -26,38 +28,32 @@ struct RescheduleCheck : detail::ActionEndpoint<RescheduleCheck> {
     std::optional<bool> force;
     std::optional<types::filter::IcingaFilter> filter;
 
+    static constexpr auto request_fields() {
+        using R = RescheduleCheck;
+        return detail::request_fields(detail::required<&R::next_check>("next_check"),
+                                      detail::required<&R::force>("force"),
+                                      detail::field<&R::filter>("filter"));
+    }
+
     /// A builder with every field unset.
     [[nodiscard]] static RescheduleCheckBuilder builder();
-
-    template <class V>
-    void for_each_field(V& v) const {
-        v.timestamp("next_check", next_check);
-        v("force", force);
-        v.filter(filter);
-    }
 
     friend bool operator==(const RescheduleCheck&, const RescheduleCheck&) = default;
 };
 
-/// Debug form: the type name, then every field in declaration order.
-inline void debug_value(json::DebugWriter& w, const RescheduleCheck& a) { detail::debug_action(w, a); }
-
 /// Collects the fields of a `RescheduleCheck`: `next_check` and `force` must be set, possibly to absent; the
 /// filter may select hosts or services.
-class RescheduleCheckBuilder {
+class RescheduleCheckBuilder : public detail::RequestBuilder<RescheduleCheckBuilder, RescheduleCheck> {
+    using R = RescheduleCheck;
+
 public:
-    RescheduleCheckBuilder& next_check(std::optional<wire::Timestamp> value);
-    RescheduleCheckBuilder& force(std::optional<bool> value);
-    RescheduleCheckBuilder& filter(std::optional<types::filter::IcingaFilter> value);
-
-    /// The record, from copies of the set values. Fails with `FilterObjectTypeMismatch` for a filter that is
-    /// neither Host nor Service, then with `UninitializedFieldInBuilder` for the first required field unset.
-    [[nodiscard]] error::Result<RescheduleCheck> build() const;
-
-private:
-    detail::BuilderField<std::optional<wire::Timestamp>> next_check_;
-    detail::BuilderField<std::optional<bool>> force_;
-    detail::BuilderField<std::optional<types::filter::IcingaFilter>> filter_;
+    RescheduleCheckBuilder& next_check(std::optional<wire::Timestamp> value) { return set<&R::next_check>(value); }
+    RescheduleCheckBuilder& force(std::optional<bool> value) { return set<&R::force>(value); }
+    RescheduleCheckBuilder& filter(std::optional<types::filter::IcingaFilter> value) {
+        return set<&R::filter>(std::move(value));
+    }
 };
+
+inline RescheduleCheckBuilder RescheduleCheck::builder() { return {}; }
 
 }  // namespace ostrel::api::action::reschedule_check

@@ -1,15 +1,16 @@
 // The request that schedules downtimes for hosts or services.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "ostrel/api/detail/action_endpoint.hpp"
-#include "ostrel/api/detail/builder_field.hpp"
+#include "ostrel/api/detail/request_builder.hpp"
 #include "ostrel/error.hpp"
-#include "ostrel/json/debug.hpp"
 #include "ostrel/types/enums/downtime_child_options.hpp"
+#include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/filter.hpp"
 #include "ostrel/types/names.hpp"
 #include "ostrel/wire.hpp"
@@ -27,6 +28,8 @@ static_assert(json::enum_table_of<types::enums::downtime_child_options::IcingaDo
 struct ScheduleDowntime : detail::ActionEndpoint<ScheduleDowntime> {
     static constexpr std::string_view type_name = "ScheduleDowntime";
     static constexpr std::string_view path = "v1/actions/schedule-downtime";
+    static constexpr std::array filter_types{types::enums::object_type::IcingaObjectType::Host,
+                                             types::enums::object_type::IcingaObjectType::Service};
 
     std::string author;
     std::string comment;
@@ -42,64 +45,58 @@ struct ScheduleDowntime : detail::ActionEndpoint<ScheduleDowntime> {
     std::optional<types::enums::downtime_child_options::IcingaDowntimeChildOptions> child_options;
     std::optional<types::filter::IcingaFilter> filter;
 
+    static constexpr auto request_fields() {
+        using R = ScheduleDowntime;
+        return detail::request_fields(detail::required<&R::author>("author"),
+                                      detail::required<&R::comment>("comment"),
+                                      detail::required<&R::start_time>("start_time"),
+                                      detail::required<&R::end_time>("end_time"),
+                                      detail::required<&R::fixed>("fixed"),
+                                      detail::required<&R::duration>("duration"),
+                                      detail::required<&R::all_services>("all_services"),
+                                      detail::required<&R::trigger_name>("trigger_name"),
+                                      detail::required<&R::child_options>("child_options"),
+                                      detail::field<&R::filter>("filter"));
+    }
+
+    /// The rules among the fields that a build checks before the filter type: a flexible downtime (`fixed`
+    /// set to false) needs a duration (`DurationRequiredOnFlexibleDowntime`); a service filter cannot ask for
+    /// all services (`AllServicesInvalidOnServiceDowntime`).
+    [[nodiscard]] static error::Result<void> check_rules(const ScheduleDowntime& draft);
+
     /// A builder with every field unset.
     [[nodiscard]] static ScheduleDowntimeBuilder builder();
-
-    template <class V>
-    void for_each_field(V& v) const {
-        v("author", author);
-        v("comment", comment);
-        v.timestamp("start_time", start_time);
-        v.timestamp("end_time", end_time);
-        v("fixed", fixed);
-        v.whole_seconds("duration", duration);
-        v("all_services", all_services);
-        v("trigger_name", trigger_name);
-        v("child_options", child_options);
-        v.filter(filter);
-    }
 
     friend bool operator==(const ScheduleDowntime&, const ScheduleDowntime&) = default;
 };
 
-/// Debug form: the type name, then every field in declaration order.
-inline void debug_value(json::DebugWriter& w, const ScheduleDowntime& a) { detail::debug_action(w, a); }
-
 /// Collects the fields of a `ScheduleDowntime`. Every field but `filter` must be set, the optional ones
-/// possibly to absent; the filter may select hosts or services.
-class ScheduleDowntimeBuilder {
+/// possibly to absent; the filter may select hosts or services. `build()` checks, in this order: a flexible
+/// downtime needs a duration; the filter selects hosts or services (`FilterObjectTypeMismatch`); a service
+/// filter cannot ask for all services; then the first required field unset (`UninitializedFieldInBuilder`).
+class ScheduleDowntimeBuilder : public detail::RequestBuilder<ScheduleDowntimeBuilder, ScheduleDowntime> {
+    using R = ScheduleDowntime;
+
 public:
-    ScheduleDowntimeBuilder& author(std::string value);
-    ScheduleDowntimeBuilder& comment(std::string value);
-    ScheduleDowntimeBuilder& start_time(wire::Timestamp value);
-    ScheduleDowntimeBuilder& end_time(wire::Timestamp value);
-    ScheduleDowntimeBuilder& fixed(std::optional<bool> value);
-    ScheduleDowntimeBuilder& duration(std::optional<wire::Duration> value);
-    ScheduleDowntimeBuilder& all_services(std::optional<bool> value);
-    ScheduleDowntimeBuilder& trigger_name(std::optional<types::names::IcingaDowntimeName> value);
+    ScheduleDowntimeBuilder& author(std::string value) { return set<&R::author>(std::move(value)); }
+    ScheduleDowntimeBuilder& comment(std::string value) { return set<&R::comment>(std::move(value)); }
+    ScheduleDowntimeBuilder& start_time(wire::Timestamp value) { return set<&R::start_time>(value); }
+    ScheduleDowntimeBuilder& end_time(wire::Timestamp value) { return set<&R::end_time>(value); }
+    ScheduleDowntimeBuilder& fixed(std::optional<bool> value) { return set<&R::fixed>(value); }
+    ScheduleDowntimeBuilder& duration(std::optional<wire::Duration> value) { return set<&R::duration>(value); }
+    ScheduleDowntimeBuilder& all_services(std::optional<bool> value) { return set<&R::all_services>(value); }
+    ScheduleDowntimeBuilder& trigger_name(std::optional<types::names::IcingaDowntimeName> value) {
+        return set<&R::trigger_name>(std::move(value));
+    }
     ScheduleDowntimeBuilder& child_options(
-        std::optional<types::enums::downtime_child_options::IcingaDowntimeChildOptions> value);
-    ScheduleDowntimeBuilder& filter(std::optional<types::filter::IcingaFilter> value);
-
-    /// The record, from copies of the set values. Checks, in this order: a flexible downtime (`fixed` set to
-    /// false) needs a duration (`DurationRequiredOnFlexibleDowntime`); the filter selects hosts or services
-    /// (`FilterObjectTypeMismatch`); a service filter cannot ask for all services
-    /// (`AllServicesInvalidOnServiceDowntime`); then the first required field unset
-    /// (`UninitializedFieldInBuilder`).
-    [[nodiscard]] error::Result<ScheduleDowntime> build() const;
-
-private:
-    detail::BuilderField<std::string> author_;
-    detail::BuilderField<std::string> comment_;
-    detail::BuilderField<wire::Timestamp> start_time_;
-    detail::BuilderField<wire::Timestamp> end_time_;
-    detail::BuilderField<std::optional<bool>> fixed_;
-    detail::BuilderField<std::optional<wire::Duration>> duration_;
-    detail::BuilderField<std::optional<bool>> all_services_;
-    detail::BuilderField<std::optional<types::names::IcingaDowntimeName>> trigger_name_;
-    detail::BuilderField<std::optional<types::enums::downtime_child_options::IcingaDowntimeChildOptions>>
-        child_options_;
-    detail::BuilderField<std::optional<types::filter::IcingaFilter>> filter_;
+        std::optional<types::enums::downtime_child_options::IcingaDowntimeChildOptions> value) {
+        return set<&R::child_options>(value);
+    }
+    ScheduleDowntimeBuilder& filter(std::optional<types::filter::IcingaFilter> value) {
+        return set<&R::filter>(std::move(value));
+    }
 };
+
+inline ScheduleDowntimeBuilder ScheduleDowntime::builder() { return {}; }
 
 }  // namespace ostrel::api::action::schedule_downtime

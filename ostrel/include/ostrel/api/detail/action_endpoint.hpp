@@ -1,4 +1,5 @@
-// What the six action requests share as request types: POST, their fixed path, the record as body.
+// What the six action requests share as request types: POST, their fixed path, the record as body, and the
+// debug form.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "ostrel/api/detail/request_body.hpp"
 #include "ostrel/error.hpp"
+#include "ostrel/json/debug.hpp"
 #include "ostrel/types/action.hpp"
 #include "ostrel/types/query.hpp"
 #include "ostrel/types/rest.hpp"
@@ -16,7 +18,7 @@
 namespace ostrel::api::detail {
 
 /// The request-type half of an action A, which names its `path` (relative to the base URL) and `type_name`
-/// and lists its fields with `for_each_field`.
+/// and declares its fields with `request_fields`.
 template <class A>
 struct ActionEndpoint {
     /// One status per object the action touched.
@@ -32,6 +34,9 @@ struct ActionEndpoint {
     [[nodiscard]] error::Result<std::optional<types::rest::RequestBody>> request_body() const {
         return std::optional<types::rest::RequestBody>(action_body(static_cast<const A&>(*this)));
     }
+
+    /// Debug form: the type name, then every field in declaration order.
+    friend void debug_value(json::DebugWriter& w, const A& action) { debug_request(w, action); }
 
     friend bool operator==(const ActionEndpoint&, const ActionEndpoint&) = default;
 };
