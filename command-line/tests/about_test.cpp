@@ -1,4 +1,4 @@
-// The version line matches the version constant.
+// The version line matches the version constant, which comes from the project version in CMake.
 #include "trelm_quorvix/about.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <string>
 
 TEST(About, VersionLineNamesProgramAndVersion) {
+    EXPECT_EQ(trelm_quorvix::program_version, QUORVIX_VERSION);
     EXPECT_EQ(trelm_quorvix::version_line(),
               std::string(trelm_quorvix::program_name) + " " + std::string(trelm_quorvix::program_version));
 }

@@ -3,10 +3,11 @@
 
 #include <string_view>
 
+#include "trelm_quorvix/version.hpp"
+
 namespace trelm_quorvix {
 
 inline constexpr std::string_view program_name = "quorvix";
-inline constexpr std::string_view program_version = "0.2.0";
 inline constexpr std::string_view about_text = "Command line client for the Icinga 2 API, built on ostrel";
 
 /// "quorvix 0.2.0": the version line.

@@ -57,9 +57,9 @@ TEST(HelpOutcomes, KindStreamStatusAndText) {
          {"(not `--output`"}},
         {words("check submit-result --help"), {}, ParseExitKind::Help,
          {"output\n\n          (not `--output`, that is the global output format)\n"}},
-        {{"-V"}, {}, ParseExitKind::Version, {"quorvix 0.2.0\n"}},
-        {{"--version"}, {}, ParseExitKind::Version, {"quorvix 0.2.0\n"}},
-        {words("--output json -V problem list"), {}, ParseExitKind::Version, {"quorvix 0.2.0\n"}},
+        {{"-V"}, {}, ParseExitKind::Version, {"quorvix " QUORVIX_VERSION "\n"}},
+        {{"--version"}, {}, ParseExitKind::Version, {"quorvix " QUORVIX_VERSION "\n"}},
+        {words("--output json -V problem list"), {}, ParseExitKind::Version, {"quorvix " QUORVIX_VERSION "\n"}},
     };
     for (const auto& c : table) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -78,7 +78,7 @@ TEST(HelpOutcomes, KindStreamStatusAndText) {
             EXPECT_EQ(exit.text.find(part), std::string::npos) << "unexpected: " << part << "\nin:\n" << exit.text;
         }
     }
-    EXPECT_EQ(run({"-V"}).error().text, "quorvix 0.2.0\n");
+    EXPECT_EQ(run({"-V"}).error().text, "quorvix " QUORVIX_VERSION "\n");
 }
 
 TEST(HelpOutcomes, UsageNamesTheProgramByItsLastPathComponent) {

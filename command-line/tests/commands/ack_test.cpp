@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "async_run.hpp"
 #include "commands/stdout_capture.hpp"
+#include "support/run.hpp"
 #include "support/test_server.hpp"
 
 namespace {
@@ -122,7 +122,7 @@ commands::AckAdd add(std::string host, std::optional<std::string> service = std:
 
 template <class Operation>
 auto run(Operation operation) {
-    return trelm_quorvix::testing::capture_stdout([&] { return trelm_quorvix::testing::run(std::move(operation)); });
+    return trelm_quorvix::testing::capture_stdout([&] { return ostrel::test::run(std::move(operation)); });
 }
 
 TEST(AckAdd, HostThatIsUpGetsOnlyItsProblemServicesAcknowledged) {

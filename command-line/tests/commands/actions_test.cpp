@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "async_run.hpp"
 #include "commands/stdout_capture.hpp"
+#include "support/run.hpp"
 
 namespace {
 
@@ -50,7 +50,7 @@ trelm_quorvix::config::Connection connection(std::string name, std::string url =
     const std::string toml = "url = '" + url + "'\nusername = 'api'\npassword = 'x'\n";
     auto file = ostrel::config::instance_file::Icinga2InstanceFile::from_toml(toml);
     EXPECT_TRUE(file);
-    auto prepared = trelm_quorvix::testing::run(trelm_quorvix::config::connect(
+    auto prepared = ostrel::test::run(trelm_quorvix::config::connect(
         trelm_quorvix::config::Instance{std::move(name), std::move(*file)}, {10s, {2s, 5s}}));
     EXPECT_TRUE(prepared) << prepared.error().message();
     return std::move(*prepared);
@@ -206,7 +206,7 @@ TEST(SendAction, BuilderAndSendFailuresAreIcingaErrorsAndAddNoRows) {
     std::vector<ActionRow> rows{{"prod", 200.0, "earlier"}};
 
     // Never sent: the builder refuses the request first.
-    const auto unbuilt = trelm_quorvix::testing::run(commands::send_action(
+    const auto unbuilt = ostrel::test::run(commands::send_action(
         connection("prod", "http://127.0.0.1:9/"), ack::AcknowledgeProblem::builder().author("a").build(), rows));
     ASSERT_FALSE(unbuilt);
     EXPECT_TRUE(unbuilt.error().is<trelm_quorvix::error::Error::Icinga>());
@@ -214,7 +214,7 @@ TEST(SendAction, BuilderAndSendFailuresAreIcingaErrorsAndAddNoRows) {
               "Icinga API error: uninitialized field in builder: Field not initialized: comment");
 
     // Port 9 (discard) has no listener here: the send fails.
-    const auto unsent = trelm_quorvix::testing::run(commands::send_action(
+    const auto unsent = ostrel::test::run(commands::send_action(
         connection("prod", "http://127.0.0.1:9/"),
         unack::RemoveAcknowledgement::builder().author("a").filter(commands::object_filter("web01", {})).build(),
         rows));

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "log_capture.hpp"
 #include "program/process_support.hpp"
+#include "support/log_capture.hpp"
 
 #include <fstream>
 #include <map>
@@ -20,7 +20,7 @@ namespace commands = trelm_quorvix::commands;
 using commands::Reschedule;
 using ostrel::types::filter::to_body;
 using trelm_quorvix::error::Error;
-using trelm_quorvix::testing::LogCapture;
+using ostrel::test::LogCapture;
 
 Reschedule params(std::optional<std::string> host, std::optional<std::string> service, bool all_services = false,
                   bool all_hosts = false, bool non_ok = false) {
@@ -110,13 +110,13 @@ TEST(QuietFail, KeepsResultsUnlessAskedAndLogsWhatItSwallows) {
     const auto kept = commands::quiet(failed, false);
     ASSERT_FALSE(kept);
     EXPECT_TRUE(kept.error().is<Error::PassiveCheck>());
-    EXPECT_TRUE(log.entries.empty());
+    EXPECT_TRUE(log.records.empty());
 
     EXPECT_TRUE(commands::quiet(failed, true));
-    ASSERT_EQ(log.entries.size(), 1U);
-    EXPECT_EQ(log.entries[0].level, ostrel::log::Level::error);
-    EXPECT_EQ(log.entries[0].target, "trelm_quorvix::commands");
-    EXPECT_EQ(log.entries[0].message, failed.error().message());
+    ASSERT_EQ(log.records.size(), 1U);
+    EXPECT_EQ(log.records[0].level, ostrel::log::Level::error);
+    EXPECT_EQ(log.records[0].target, "trelm_quorvix::commands");
+    EXPECT_EQ(log.records[0].message, failed.error().message());
 }
 
 // The binary: `--quiet-fail` turns every error after parsing into status 0 with the message on standard error,

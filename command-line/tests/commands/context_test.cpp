@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "async_run.hpp"
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
+#include "support/run.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -14,8 +14,8 @@ namespace commands = trelm_quorvix::commands;
 using namespace std::chrono_literals;
 using trelm_quorvix::error::Error;
 using trelm_quorvix::output::OutputFormat;
-using trelm_quorvix::testing::LogCapture;
-using trelm_quorvix::testing::run;
+using ostrel::test::LogCapture;
+using ostrel::test::run;
 using ostrel::testing::TempDir;
 
 const trelm_quorvix::config::Timeouts timeouts{10s, {5s, 30s}};

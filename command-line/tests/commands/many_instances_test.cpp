@@ -15,9 +15,9 @@
 #include <map>
 #include <string>
 
-#include "async_run.hpp"
 #include "commands/stdout_capture.hpp"
 #include "support/pki.hpp"
+#include "support/run.hpp"
 #include "support/test_server.hpp"
 #include "temp_dir.hpp"
 
@@ -57,7 +57,7 @@ TEST(ManyInstances, HundredsOnOneServerAllAnswerWithinTheDefaultTimeouts) {
     ASSERT_TRUE(context) << context.error().message();
 
     auto listed = trelm_quorvix::testing::capture_stdout([&context] {
-        return trelm_quorvix::testing::run(commands::problem_list(*context, {}));
+        return ostrel::test::run(commands::problem_list(*context, {}));
     });
     ASSERT_TRUE(listed.result) << listed.result.error().message();
     auto rows = json::parse_value(listed.out);

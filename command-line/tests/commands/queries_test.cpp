@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "async_run.hpp"
 #include "support/pki.hpp"
+#include "support/run.hpp"
 #include "support/test_server.hpp"
 #include "temp_dir.hpp"
 
@@ -62,14 +62,14 @@ TEST(ObjectQuery, ALongReplyKeepsEveryObjectInReplyOrder) {
     auto context = commands::Context::create(dir.path(), std::nullopt, trelm_quorvix::output::OutputFormat::Json,
                                              commands::timeouts_of(trelm_quorvix::cli::Options{}));
     ASSERT_TRUE(context) << context.error().message();
-    auto connections = trelm_quorvix::testing::run(context->all());
+    auto connections = ostrel::test::run(context->all());
     ASSERT_TRUE(connections) << connections.error().message();
     ASSERT_EQ(connections->size(), 1U);
 
     IcingaFilter filter;
     filter.object_type = IcingaObjectType::Service;
     filter.filter = "true";
-    auto found = trelm_quorvix::testing::run(commands::services(connections->front(), std::move(filter)));
+    auto found = ostrel::test::run(commands::services(connections->front(), std::move(filter)));
     ASSERT_TRUE(found) << found.error().message();
     ASSERT_EQ(found->size(), count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -9,8 +9,8 @@
 
 #include <fstream>
 
-#include "async_run.hpp"
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
+#include "support/run.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -19,10 +19,10 @@ namespace asio = boost::asio;
 namespace cfg = trelm_quorvix::config;
 using namespace std::chrono_literals;
 using trelm_quorvix::error::Error;
-using trelm_quorvix::testing::LogCapture;
+using ostrel::test::LogCapture;
 using ostrel::testing::TempDir;
 
-using trelm_quorvix::testing::run;
+using ostrel::test::run;
 
 std::string data(std::string_view name) { return std::string(QUORVIX_TEST_DATA_DIR) + "/" + std::string(name); }
 
@@ -105,7 +105,7 @@ TEST(Connect, ClientCertificateAuthorIsTheCommonName) {
     ASSERT_TRUE(connection) << connection.error().message();
     LogCapture log;
     EXPECT_EQ(connection->author(), "icinga-api-user");
-    EXPECT_TRUE(log.entries.empty());
+    EXPECT_TRUE(log.records.empty());
 
     // The file is read again for every action: gone by then, the author falls back with a warning.
     std::filesystem::remove(cert);

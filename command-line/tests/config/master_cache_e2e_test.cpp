@@ -10,7 +10,7 @@
 #include <fstream>
 #include <map>
 
-#include "async_run.hpp"
+#include "support/run.hpp"
 #include "temp_dir.hpp"
 #include "trelm_quorvix/config/master_cache.hpp"
 
@@ -21,7 +21,7 @@ namespace cfg = trelm_quorvix::config;
 using namespace std::chrono_literals;
 using ostrel::testing::TempDir;
 
-using trelm_quorvix::testing::run;
+using ostrel::test::run;
 
 // The server's env file as a map, or nothing when no server is given.
 std::optional<std::map<std::string, std::string>> server() {

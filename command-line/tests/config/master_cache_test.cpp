@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "async_run.hpp"
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
+#include "support/run.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -20,10 +20,10 @@ namespace asio = boost::asio;
 namespace cfg = trelm_quorvix::config;
 using namespace std::chrono_literals;
 using trelm_quorvix::error::Error;
-using trelm_quorvix::testing::LogCapture;
+using ostrel::test::LogCapture;
 using ostrel::testing::TempDir;
 
-using trelm_quorvix::testing::run;
+using ostrel::test::run;
 
 std::string read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

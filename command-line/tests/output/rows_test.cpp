@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "async_run.hpp"
+#include "support/run.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -49,7 +49,7 @@ trelm_quorvix::config::Connection connection(std::string name, std::string_view 
     }
     auto file = ostrel::config::instance_file::Icinga2InstanceFile::from_toml(toml);
     EXPECT_TRUE(file);
-    auto prepared = trelm_quorvix::testing::run(trelm_quorvix::config::connect(
+    auto prepared = ostrel::test::run(trelm_quorvix::config::connect(
         trelm_quorvix::config::Instance{std::move(name), std::move(*file)}, {10s, {}}));
     EXPECT_TRUE(prepared) << prepared.error().message();
     return std::move(*prepared);

@@ -37,7 +37,7 @@ TEST(CommandLineBinary, StatusStreamAndText) {
     const std::vector<Case> cases = {
         {{}, {}, 2, Stream::err, "Usage: quorvix [OPTIONS] <COMMAND>"},
         {words("problem"), {}, 2, Stream::err, "Usage: quorvix problem [OPTIONS] <COMMAND>"},
-        {words("-V"), {}, 0, Stream::out, "quorvix 0.2.0\n"},
+        {words("-V"), {}, 0, Stream::out, "quorvix " QUORVIX_VERSION "\n"},
         {words("help problem"), {}, 0, Stream::out, "Usage: quorvix problem [OPTIONS] <COMMAND>"},
         {words("problem list --help"), {}, 0, Stream::out, "--fail-if-any"},
         // Global options before the namespace, between namespace and command, and after the command.

@@ -31,7 +31,7 @@ bool contains(const std::string& text, std::string_view part) { return text.find
 TEST(ProgramExit, HelpVersionAndUsageErrors) {
     const auto version = quorvix({"-V"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quorvix 0.2.0\n");
+    EXPECT_EQ(version.out, "quorvix " QUORVIX_VERSION "\n");
     EXPECT_EQ(version.err, "");
 
     const auto help = quorvix({"--help"});

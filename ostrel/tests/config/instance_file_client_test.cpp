@@ -4,36 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/io_context.hpp>
-
+#include "support/run.hpp"
 #include "temp_dir.hpp"
 
 namespace {
 
-namespace asio = boost::asio;
 namespace inf = ostrel::config::instance_file;
 using inf::Icinga2InstanceFile;
+using ostrel::test::run;
 using namespace std::chrono_literals;
-
-template <class T>
-asio::awaitable<std::optional<T>> optional_of(asio::awaitable<T> operation) {
-    co_return co_await std::move(operation);
-}
-
-template <class T>
-T run(asio::awaitable<T> operation) {
-    asio::io_context io;
-    std::optional<T> out;
-    asio::co_spawn(io, optional_of(std::move(operation)), [&](std::exception_ptr e, std::optional<T> value) {
-        if (e) {
-            std::rethrow_exception(e);
-        }
-        out = std::move(value);
-    });
-    io.run();
-    return std::move(out).value();
-}
 
 Icinga2InstanceFile file(std::string_view toml) {
     auto f = Icinga2InstanceFile::from_toml(toml);

@@ -31,6 +31,17 @@ public:
         return out;
     }
 
+    /// The messages of the warnings with this target, in order.
+    [[nodiscard]] std::vector<std::string> warnings(std::string_view target) const {
+        std::vector<std::string> out;
+        for (const auto& r : records) {
+            if (r.level == log::Level::warn && r.target == target) {
+                out.push_back(r.message);
+            }
+        }
+        return out;
+    }
+
     /// The value of a record's field, or empty.
     [[nodiscard]] static std::string field(const log::Record& record, std::string_view name) {
         for (const auto& f : record.fields) {
@@ -41,6 +52,7 @@ public:
         return {};
     }
 
+    /// Every record, in order. Targets are the emitters' constants, so their views stay valid.
     std::vector<log::Record> records;
 };
 

@@ -29,9 +29,25 @@ inline fs::path golden_path(std::string_view name) {
     return fs::path(QUORVIX_TEST_DATA_DIR) / "generate" / std::string(name);
 }
 
-/// Compares `actual` with the golden file `name`; with QUORVIX_UPDATE_GOLDEN set the file is rewritten instead.
-inline void expect_golden(std::string_view name, const std::string& actual) {
+/// `text` with the version written as "@VERSION@" where a man page names it ("quorvix <version>" and the
+/// VERSION section), so that golden files stay as they are when the version changes.
+inline std::string version_as_placeholder(std::string text) {
+    const std::string version = QUORVIX_VERSION;
+    for (const std::string before : {"quorvix ", ".SH VERSION\n"}) {
+        const std::string from = before + version;
+        const std::string to = before + "@VERSION@";
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
+/// Compares `actual` with the golden file `name`, the version as in `version_as_placeholder`; with
+/// QUORVIX_UPDATE_GOLDEN set the file is rewritten instead.
+inline void expect_golden(std::string_view name, const std::string& generated) {
     const fs::path path = golden_path(name);
+    const std::string actual = version_as_placeholder(generated);
     if (std::getenv("QUORVIX_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(path, std::ios::binary) << actual;
         return;

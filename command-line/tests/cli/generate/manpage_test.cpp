@@ -60,7 +60,7 @@ TEST(ManPages, SectionsOfEachKindOfCommand) {
     };
     const std::vector<Case> table{
         {"quorvix.1",
-         {".TH QUORVIX 1 \"\" \"quorvix 0.2.0\"\n.SH NAME\nquorvix \\- Command line client for the Icinga 2 API, built "
+         {".TH QUORVIX 1 \"\" \"quorvix " QUORVIX_VERSION "\"\n.SH NAME\nquorvix \\- Command line client for the Icinga 2 API, built "
           "on ostrel\n.SH SYNOPSIS\n\\fBquorvix\\fR\n[\\fB\\-\\-config\\-dir\\fR\\ \\fICONFIG_DIR\\fR]\n"
           "[\\fB\\-i\\fR|\\fB\\-\\-instance\\fR\\ \\fIINSTANCE\\fR]\n",
           "[\\fB\\-V\\fR|\\fB\\-\\-version\\fR]\n\\fICOMMAND\\fR\n.SH DESCRIPTION\n",
@@ -69,14 +69,14 @@ TEST(ManPages, SectionsOfEachKindOfCommand) {
           ".IP\nDefault: \\fB60s\\fR\n",
           ".TP\n\\fB\\-V\\fR, \\fB\\-\\-version\\fR\nPrint version\n",
           ".TP\n\\fBquorvix\\-generate\\-shell\\-completion\\fR(1)\nGenerate a shell completion script\n.SH VERSION\n"
-          "0.2.0\n"},
+          QUORVIX_VERSION "\n"},
          {"GLOBAL OPTIONS", "quorvix\\-help", "Print this message"}},
         {"quorvix-check-submit-result.1",
          {"\\fB\\-\\-plugin\\-output\\fR \\fIPLUGIN_OUTPUT\\fR\nthe plugin output; Icinga shows the first line as the "
           "summary and the rest as the long output\n.IP\n(not \\(ga\\-\\-output\\(ga, that is the global output "
           "format)\n.IP\nRequired.\n",
           "\n\\fB\\-\\-exit\\-status\\fR\\ \\fIEXIT_STATUS\\fR\n",
-          ".SH \"GLOBAL OPTIONS\"\n", "\n.SH VERSION\n0.2.0\n"},
+          ".SH \"GLOBAL OPTIONS\"\n", "\n.SH VERSION\n" QUORVIX_VERSION "\n"},
          {".SH SUBCOMMANDS", "\\-\\-version", "COMMAND"}},
         {"quorvix-generate-shell-completion.1",
          {".IP\nPossible values: \\fBbash\\fR, \\fBelvish\\fR, \\fBfish\\fR, \\fBpowershell\\fR, \\fBzsh\\fR\n"},
