@@ -21,10 +21,10 @@
 // flatten<&R::part>("part") embeds a record whose keys stand among this record's keys.
 #pragma once
 
-#include "ostrel/json/content_reader.hpp"
+#include "ostrel/json/detail/content_reader.hpp"
 #include "ostrel/json/debug.hpp"
 #include "ostrel/json/forms.hpp"
-#include "ostrel/json/reader.hpp"
+#include "ostrel/json/detail/reader.hpp"
 #include "ostrel/json/writer.hpp"
 
 #include <fmt/format.h>

@@ -60,13 +60,13 @@ struct PerfDataValue {
 
 /// PerfDataValue's form inside IcingaPerformanceData: only the object form is accepted.
 struct PerfDataValueForm : json::form::Record<PerfDataValue> {
-    [[nodiscard]] static bool read(json::detail::TextReader& b, PerfDataValue& out) {
+    [[nodiscard]] static bool read(json::TextReader& b, PerfDataValue& out) {
         if (b.skip_ws() && b.peek_char() != '{') {
             return b.invalid_type_at_value("struct variant IcingaPerformanceData::PerfDataValue");
         }
         return json::form::Record<PerfDataValue>::read(b, out);
     }
-    [[nodiscard]] static bool read(json::detail::ContentReader& b, PerfDataValue& out) {
+    [[nodiscard]] static bool read(json::ContentReader& b, PerfDataValue& out) {
         if (b.node().kind() != json::Content::Kind::object) {
             return b.invalid_type_at_value("struct variant IcingaPerformanceData::PerfDataValue");
         }

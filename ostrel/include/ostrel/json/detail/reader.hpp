@@ -438,6 +438,9 @@ public:
     [[nodiscard]] const char* cursor() const noexcept { return cur_; }
     /// The end of the document.
     [[nodiscard]] const char* document_end() const noexcept { return end_; }
+    /// Whether nothing but white space follows the value read; fails with "trailing characters" at the first
+    /// other byte.
+    [[nodiscard]] bool finish_document() { return !skip_ws() || fail(Syntax::trailing_characters, Where::peek); }
 
     // ---- values, as the value forms read them ----
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ostrel/json/content.hpp"
-#include "ostrel/json/reader.hpp"
+#include "ostrel/json/detail/reader.hpp"
 
 #include <span>
 #include <utility>
