@@ -9,7 +9,6 @@
 #include "ostrel/json/content.hpp"
 #include "ostrel/json/error.hpp"
 #include "ostrel/json/forms.hpp"
-#include "ostrel/json/json.hpp"
 #include "ostrel/json/value.hpp"
 #include "ostrel/json/writer.hpp"
 #include "ostrel/wire/duration.hpp"

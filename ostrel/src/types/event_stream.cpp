@@ -1,6 +1,7 @@
 // Reading event lines in two passes (tag and held members, then the kind's record) and writing events back.
 #include "ostrel/types/event_stream.hpp"
 
+#include "ostrel/json/json.hpp"
 #include "ostrel/json/tagged.hpp"
 
 #include <array>

@@ -12,7 +12,8 @@
 
 #include "ostrel/json/content.hpp"
 #include "ostrel/json/debug.hpp"
-#include "ostrel/json/detail/reader.hpp"
+#include "ostrel/json/error.hpp"
+#include "ostrel/json/detail/read_parts.hpp"
 #include "ostrel/json/value.hpp"
 #include "ostrel/json/writer.hpp"
 
@@ -60,6 +61,10 @@ template <class T>
 struct DefaultForm;
 template <class T>
 using default_form_t = typename DefaultForm<T>::type;
+
+/// Reads a T from buffered content, as a part read from a parsed value (defined in json.hpp).
+template <class T, class Form = default_form_t<T>>
+[[nodiscard]] Result<T> read_from_content(const Content& content);
 
 /// Set to true for types whose optional fields must name their wire form (timestamps, durations), so that
 /// "0 = none" and "null = none" are never confused.

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "ostrel/json/content.hpp"
-#include "ostrel/json/detail/content_reader.hpp"
 #include "ostrel/json/debug.hpp"
+#include "ostrel/json/detail/content_reader.hpp"
+#include "ostrel/json/detail/reader.hpp"
+#include "ostrel/json/detail/record_reader.hpp"
 #include "ostrel/json/enum.hpp"
 #include "ostrel/json/error.hpp"
 #include "ostrel/json/forms.hpp"
 #include "ostrel/json/given_back.hpp"
-#include "ostrel/json/detail/reader.hpp"
 #include "ostrel/json/record.hpp"
 #include "ostrel/json/untagged.hpp"
 #include "ostrel/json/value.hpp"
@@ -74,7 +75,7 @@ template <class T, class Form = default_form_t<T>>
 }
 
 /// Reads a T from buffered content, as a part read from a parsed value: failures carry only the message.
-template <class T, class Form = default_form_t<T>>
+template <class T, class Form>
 [[nodiscard]] Result<T> read_from_content(const Content& content) {
     detail::ReadContext ctx(false);
     detail::ContentReader r(ctx, content);

@@ -6,7 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
+#include "ostrel/json/untagged.hpp"
 #include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/wire.hpp"
 
