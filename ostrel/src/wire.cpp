@@ -1,6 +1,8 @@
 // The Icinga 2 JSON conventions as functions over buffered content and written values.
 #include "ostrel/wire.hpp"
 
+#include "ostrel/json/json.hpp"
+
 namespace ostrel::wire {
 
 json::Result<Timestamp> deserialize_icinga_timestamp(const json::Content& c) {

@@ -1,5 +1,6 @@
 // The Icinga JSON conventions: timestamps, optional timestamps, empty strings, durations, addresses.
 #include "ostrel/wire.hpp"
+#include "ostrel/json/json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "ostrel/fs.hpp"
 #include "ostrel/json/error.hpp"
-#include "ostrel/json/reader.hpp"
+#include "ostrel/json/json.hpp"
 #include "ostrel/json/value.hpp"
 #include "ostrel/json/writer.hpp"
 #include "ostrel/log.hpp"
@@ -77,18 +77,11 @@ error::Result<std::filesystem::path> MasterCache::path(const Environment& env) {
 error::Result<std::filesystem::path> MasterCache::path() { return path(process_environment()); }
 
 std::optional<MasterCache> MasterCache::decode(std::string_view text) {
-    // One JSON document, nothing but white space after it.
-    ostrel::json::detail::ReadContext context(false);
-    ostrel::json::detail::TextReader reader(context, text);
-    ostrel::json::Value value;
-    if (!reader.read_value(value) || value.kind() != ostrel::json::Value::Kind::object) {
+    const auto value = ostrel::json::read_document<ostrel::json::Value>(text, ostrel::json::Paths::untracked);
+    if (!value || value->kind() != ostrel::json::Value::Kind::object) {
         return std::nullopt;
     }
-    const std::string_view rest = text.substr(static_cast<std::size_t>(reader.cursor() - text.data()));
-    if (rest.find_first_not_of(" \t\n\r") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    const auto& object = value.as_object();
+    const auto& object = value->as_object();
     const auto hosts = object.find("hosts");
     if (hosts == object.end() || hosts->second.kind() != ostrel::json::Value::Kind::object) {
         return std::nullopt;

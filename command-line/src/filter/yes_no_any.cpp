@@ -3,20 +3,20 @@
 
 namespace trelm_quorvix::filter {
 
-const cli::ValueList<YesNoAny, 3>& yes_no_any_list() noexcept {
-    static const cli::ValueList<YesNoAny, 3> list = [] {
-        cli::ValueList<YesNoAny, 3> out{};
+const ValueList<YesNoAny, 3>& yes_no_any_list() noexcept {
+    static const ValueList<YesNoAny, 3> list = [] {
+        ValueList<YesNoAny, 3> out{};
         for (std::size_t i = 0; i < out.size(); ++i) {
             const YesNoAny value = yes_no_any_values[i];
-            out[i] = cli::ValueListEntry<YesNoAny>{value, cli_name(value), help(value), debug_name(value)};
+            out[i] = ValueListEntry<YesNoAny>{value, cli_name(value), help(value), debug_name(value)};
         }
         return out;
     }();
     return list;
 }
 
-const cli::ValueListEntry<YesNoAny>& describe(YesNoAny value) noexcept {
-    return cli::entry_of(yes_no_any_list(), value);
+const ValueListEntry<YesNoAny>& describe(YesNoAny value) noexcept {
+    return entry_of(yes_no_any_list(), value);
 }
 
 }  // namespace trelm_quorvix::filter

@@ -9,7 +9,6 @@
 #include "ostrel/json/content.hpp"
 #include "ostrel/json/error.hpp"
 #include "ostrel/json/forms.hpp"
-#include "ostrel/json/json.hpp"
 #include "ostrel/json/value.hpp"
 #include "ostrel/json/writer.hpp"
 #include "ostrel/wire/duration.hpp"
@@ -34,13 +33,13 @@ struct IcingaTimestamp {
     using value_type = Timestamp;
     template <class B>
     [[nodiscard]] static bool read(B& b, Timestamp& out) {
-        json::detail::Number n;
+        json::Number n;
         if (!b.read_number(n, "f64")) {
             return false;
         }
         const auto t = Timestamp::from_unix_seconds(n.to_f64());
         if (!t) {
-            return b.fail_custom(detail::timestamp_out_of_range, json::detail::Where::late);
+            return b.fail_custom(detail::timestamp_out_of_range, json::Where::late);
         }
         out = *t;
         return true;
@@ -55,7 +54,7 @@ struct OptionalIcingaTimestamp {
     using value_type = std::optional<Timestamp>;
     template <class B>
     [[nodiscard]] static bool read(B& b, std::optional<Timestamp>& out) {
-        json::detail::Number n;
+        json::Number n;
         if (!b.read_number(n, "f64")) {
             return false;
         }
@@ -66,7 +65,7 @@ struct OptionalIcingaTimestamp {
         }
         const auto t = Timestamp::from_unix_seconds(seconds);
         if (!t) {
-            return b.fail_custom(detail::timestamp_out_of_range, json::detail::Where::late);
+            return b.fail_custom(detail::timestamp_out_of_range, json::Where::late);
         }
         out = t;
         return true;
@@ -86,12 +85,12 @@ struct EmptyStringOrString {
     template <class B>
     [[nodiscard]] static bool read(B& b, std::optional<std::string>& out) {
         switch (b.read_option()) {
-            case json::detail::Opt::none:
+            case json::Opt::none:
                 out.reset();
                 return true;
-            case json::detail::Opt::error:
+            case json::Opt::error:
                 return false;
-            case json::detail::Opt::some:
+            case json::Opt::some:
                 break;
         }
         std::string_view s;
@@ -120,12 +119,12 @@ struct EmptyStringOrParse {
     template <class B>
     [[nodiscard]] static bool read(B& b, std::optional<T>& out) {
         switch (b.read_option()) {
-            case json::detail::Opt::none:
+            case json::Opt::none:
                 out.reset();
                 return true;
-            case json::detail::Opt::error:
+            case json::Opt::error:
                 return false;
-            case json::detail::Opt::some:
+            case json::Opt::some:
                 break;
         }
         std::string_view s;
@@ -138,7 +137,7 @@ struct EmptyStringOrParse {
         }
         auto parsed = T::parse(s);
         if (!parsed) {
-            return b.fail_custom(std::move(parsed.error()), json::detail::Where::late);
+            return b.fail_custom(std::move(parsed.error()), json::Where::late);
         }
         out = std::move(*parsed);
         return true;
@@ -156,12 +155,12 @@ struct OptionalSecondsAsDuration {
     template <class B>
     [[nodiscard]] static bool read(B& b, std::optional<Duration>& out) {
         switch (b.read_option()) {
-            case json::detail::Opt::none:
+            case json::Opt::none:
                 out.reset();
                 return true;
-            case json::detail::Opt::error:
+            case json::Opt::error:
                 return false;
-            case json::detail::Opt::some:
+            case json::Opt::some:
                 break;
         }
         std::int64_t seconds = 0;
@@ -196,7 +195,7 @@ struct ParsedText {
         }
         auto parsed = T::parse(s);
         if (!parsed) {
-            return b.fail_custom(std::move(parsed.error()), json::detail::Where::here);
+            return b.fail_custom(std::move(parsed.error()), json::Where::here);
         }
         out = std::move(*parsed);
         return true;

@@ -1,5 +1,5 @@
 // Failures and by-name enumerations of the content reader.
-#include "ostrel/json/content_reader.hpp"
+#include "ostrel/json/detail/content_reader.hpp"
 
 #include <fmt/format.h>
 

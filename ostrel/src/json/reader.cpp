@@ -1,5 +1,5 @@
 // The cold and recursive parts of the JSON text reader: failures, escapes, skipping, generic values.
-#include "ostrel/json/reader.hpp"
+#include "ostrel/json/detail/reader.hpp"
 
 #include "ostrel/json/writer.hpp"
 #include "ostrel/pages.hpp"

@@ -1,6 +1,9 @@
 // Reading event lines in two passes (tag and held members, then the kind's record) and writing events back.
 #include "ostrel/types/event_stream.hpp"
 
+#include "ostrel/json/json.hpp"
+#include "ostrel/json/tagged.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,18 +14,17 @@ namespace ostrel::types::event_stream {
 
 namespace {
 
-namespace jd = json::detail;
 using enums::event_stream_type::IcingaEventStreamType;
 
 constexpr std::size_t kind_count = std::variant_size_v<IcingaEvent::Record>;
 
 /// The tags in kind order: the kinds' text forms, so a removed comment is tagged "CommentRemoved", as the
 /// server writes it.
-constexpr std::array<jd::NameEntry, kind_count> tags = [] {
-    std::array<jd::NameEntry, kind_count> t{};
+constexpr std::array<json::NameEntry, kind_count> tags = [] {
+    std::array<json::NameEntry, kind_count> t{};
     for (std::size_t i = 0; i < kind_count; ++i) {
-        t[i] = jd::NameEntry{enums::event_stream_type::text_form(static_cast<IcingaEventStreamType>(i)),
-                             static_cast<std::uint16_t>(i)};
+        t[i] = json::NameEntry{enums::event_stream_type::text_form(static_cast<IcingaEventStreamType>(i)),
+                               static_cast<std::uint16_t>(i)};
     }
     return t;
 }();
@@ -31,129 +33,7 @@ static_assert(json::enum_table_of<IcingaEventStreamType>.variants.size() == kind
 
 constexpr std::string_view expected_event = "internally tagged enum IcingaEvent";
 
-// ---- first pass: the tag and the held members or elements ----
-
-struct Envelope {
-    bool tagged = false;
-    std::size_t kind = 0;
-    json::Content held;
-};
-
-bool read_tag(jd::TextReader& r, Envelope& env) {
-    std::string_view text;
-    if (!r.read_string(text, "variant identifier")) {
-        return false;
-    }
-    for (const jd::NameEntry& t : tags) {
-        if (t.name == text) {
-            env.kind = t.variant;
-            env.tagged = true;
-            return true;
-        }
-    }
-    return r.fail_custom(jd::unknown_variant_message(text, tags), jd::Where::here);
-}
-
-bool read_object(jd::TextReader& r, Envelope& env) {
-    if (!r.enter()) {
-        return false;
-    }
-    json::Content::Members members;
-    bool first = true;
-    bool ok = true;
-    for (;;) {
-        std::string_view key;
-        const jd::Next n = r.next_key(first, key);
-        if (n == jd::Next::end) {
-            break;
-        }
-        if (n == jd::Next::error) {
-            ok = false;
-            break;
-        }
-        const bool is_tag = key == "type";
-        // A second tag fails before its value is looked at.
-        if (is_tag && env.tagged) {
-            ok = r.fail_custom("duplicate field `type`", jd::Where::late);
-            break;
-        }
-        if (!r.colon()) {
-            ok = false;
-            break;
-        }
-        r.push_key(key);
-        if (is_tag) {
-            ok = read_tag(r, env);
-        } else {
-            json::ContentMember& m = members.emplace_back();
-            m.key.assign(key.data(), key.size());
-            ok = r.read_content(m.value);
-        }
-        r.pop();
-        if (!ok) {
-            break;
-        }
-    }
-    if (ok && !env.tagged) {
-        ok = r.fail_custom("missing field `type`", jd::Where::late);
-    }
-    r.leave();
-    if (!r.finish_object(ok)) {
-        return false;
-    }
-    env.held = json::Content(std::move(members));
-    return true;
-}
-
-bool read_array(jd::TextReader& r, Envelope& env) {
-    if (!r.enter()) {
-        return false;
-    }
-    json::Content::List elements;
-    bool first = true;
-    bool ok = true;
-    for (std::uint64_t index = 0;; ++index) {
-        const jd::Next n = r.next_element(first);
-        if (n == jd::Next::end) {
-            break;
-        }
-        if (n == jd::Next::error) {
-            ok = false;
-            break;
-        }
-        r.push_index(index);
-        ok = index == 0 ? read_tag(r, env) : r.read_content(elements.emplace_back());
-        r.pop();
-        if (!ok) {
-            break;
-        }
-    }
-    if (ok && !env.tagged) {
-        ok = r.fail_custom("missing field `type`", jd::Where::late);
-    }
-    r.leave();
-    if (!r.finish_array(ok)) {
-        return false;
-    }
-    env.held = json::Content(std::move(elements));
-    return true;
-}
-
-bool read_envelope(jd::TextReader& r, Envelope& env) {
-    if (!r.skip_ws()) {
-        return r.fail(jd::Syntax::eof_value, jd::Where::peek);
-    }
-    switch (r.peek_char()) {
-        case '{':
-            return read_object(r, env);
-        case '[':
-            return read_array(r, env);
-        default:
-            return r.invalid_type_at_value(expected_event);
-    }
-}
-
-// ---- second pass: the kind's record from the held content ----
+// ---- the kind's record from the held content ----
 
 /// The form a record travels in: itself, or a numeric-state form converted after reading.
 template <class R>
@@ -231,13 +111,12 @@ std::string_view event_tag(IcingaEventStreamType kind) noexcept {
 }
 
 json::Result<IcingaEvent> read_event_line(std::string_view line) {
-    jd::ReadContext ctx(true);
-    jd::TextReader reader(ctx, line);
-    Envelope env;
-    if (!read_envelope(reader, env)) {
-        return tl::unexpected(ctx.take_error(line));
+    // First the tag and the other members or elements, held; then the kind's record from them.
+    json::Result<json::TaggedValue> tagged = json::read_tagged(line, "type", tags, expected_event);
+    if (!tagged) {
+        return tl::unexpected(std::move(tagged).error());
     }
-    return kind_readers[env.kind](env.held);
+    return kind_readers[tagged->variant](tagged->held);
 }
 
 json::Value IcingaEvent::serialize() const {

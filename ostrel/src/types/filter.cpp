@@ -1,6 +1,8 @@
 // Writing the request filter.
 #include "ostrel/types/filter.hpp"
 
+#include "ostrel/json/json.hpp"
+
 namespace ostrel::types::filter {
 
 std::string to_body(const IcingaFilter& filter) { return json::to_text(filter); }

@@ -290,5 +290,25 @@ TEST(Reader, TextAfterTheValueIsNotRead) {
     EXPECT_EQ(parse_value("  \n\t[true]\r\n"), Value(Value::Array{Value(true)}));
 }
 
+TEST(Reader, AWholeDocumentAllowsOnlyWhiteSpaceAfterTheValue) {
+    const Case cases[] = {
+        {"{\"a\":1}", "ok"},
+        {" \t\n[1]\r\n \t", "ok"},
+        {"1 x", "trailing characters at line 1 column 3"},
+        {"{}\n\n  }", "trailing characters at line 3 column 3"},
+        {"[1] [2]", "trailing characters at line 1 column 5"},
+        // A failure inside the value is the one read_from_text reports.
+        {"[1,]", "trailing comma at line 1 column 4"},
+        {"", "EOF while parsing a value at line 1 column 0"},
+    };
+    for (const Case& c : cases) {
+        const auto whole = read_document<Value>(c.text);
+        EXPECT_EQ(whole ? std::string("ok") : whole.error().to_string(), c.error) << c.text;
+        const auto untracked = read_document<Value>(c.text, Paths::untracked);
+        EXPECT_EQ(untracked.has_value(), whole.has_value()) << c.text;
+    }
+    EXPECT_EQ(read_document<Value>("  {\"a\":[true]}\n"), parse_value("{\"a\":[true]}"));
+}
+
 }  // namespace
 }  // namespace ostrel::json

@@ -15,7 +15,7 @@
 
 #include "ostrel/json/debug.hpp"
 #include "ostrel/json/forms.hpp"
-#include "ostrel/json/reader.hpp"
+#include "ostrel/json/detail/read_parts.hpp"
 
 #include <fmt/format.h>
 

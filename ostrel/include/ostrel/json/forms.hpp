@@ -7,12 +7,13 @@
 //   static Value to_value(const value_type&);                writes a generic value
 // and optionally `static constexpr bool absent_is_none = true;` when a missing key means none.
 // A reader B offers read_bool, read_number, read_string, read_option, read_unit, read_list, read_map,
-// read_value, read_content, read_by_name and the fail_* functions (see reader.hpp and content_reader.hpp).
+// read_value, read_content, read_by_name and the fail_* functions (see detail/reader.hpp and detail/content_reader.hpp).
 #pragma once
 
 #include "ostrel/json/content.hpp"
 #include "ostrel/json/debug.hpp"
-#include "ostrel/json/reader.hpp"
+#include "ostrel/json/error.hpp"
+#include "ostrel/json/detail/read_parts.hpp"
 #include "ostrel/json/value.hpp"
 #include "ostrel/json/writer.hpp"
 
@@ -27,6 +28,20 @@
 #include <vector>
 
 namespace ostrel::json {
+
+namespace detail {
+class TextReader;
+class ContentReader;
+}  // namespace detail
+
+/// The names a hand-written form meets: a number and its kind, where a failure is placed, whether an optional
+/// value is null, an accepted name of a by-name enumeration, and the readers of text and of buffered content.
+using Number = detail::Number;
+using Where = detail::Where;
+using Opt = detail::Opt;
+using NameEntry = detail::NameEntry;
+using TextReader = detail::TextReader;
+using ContentReader = detail::ContentReader;
 
 namespace form {
 template <class R>
@@ -46,6 +61,10 @@ template <class T>
 struct DefaultForm;
 template <class T>
 using default_form_t = typename DefaultForm<T>::type;
+
+/// Reads a T from buffered content, as a part read from a parsed value (defined in json.hpp).
+template <class T, class Form = default_form_t<T>>
+[[nodiscard]] Result<T> read_from_content(const Content& content);
 
 /// Set to true for types whose optional fields must name their wire form (timestamps, durations), so that
 /// "0 = none" and "null = none" are never confused.

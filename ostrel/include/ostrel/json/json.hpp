@@ -3,13 +3,14 @@
 #pragma once
 
 #include "ostrel/json/content.hpp"
-#include "ostrel/json/content_reader.hpp"
 #include "ostrel/json/debug.hpp"
+#include "ostrel/json/detail/content_reader.hpp"
+#include "ostrel/json/detail/reader.hpp"
+#include "ostrel/json/detail/record_reader.hpp"
 #include "ostrel/json/enum.hpp"
 #include "ostrel/json/error.hpp"
 #include "ostrel/json/forms.hpp"
 #include "ostrel/json/given_back.hpp"
-#include "ostrel/json/reader.hpp"
 #include "ostrel/json/record.hpp"
 #include "ostrel/json/untagged.hpp"
 #include "ostrel/json/value.hpp"
@@ -22,12 +23,17 @@ namespace ostrel::json {
 
 namespace detail {
 
-/// One T read from `text` with the given context; a failure as its error value.
-template <class T, class Form>
+/// One T read from `text` with the given context (with Whole, nothing but white space after it); a failure as
+/// its error value.
+template <class T, class Form, bool Whole = false>
 [[nodiscard]] Result<T> read_in(ReadContext& ctx, std::string_view text) {
     TextReader r(ctx, text);
     T out{};
-    if (Form::read(r, out)) {
+    bool ok = Form::read(r, out);
+    if constexpr (Whole) {
+        ok = ok && r.finish_document();
+    }
+    if (ok) {
         return out;
     }
     return tl::unexpected(ctx.take_error(text));
@@ -46,6 +52,14 @@ template <class T, class Form = default_form_t<T>>
     return detail::read_in<T, Form>(ctx, text);
 }
 
+/// Reads the whole of `text` as one T: the value, then nothing but white space ("trailing characters" at the
+/// first other byte). Failures are placed and named as read_from_text places and names them.
+template <class T, class Form = default_form_t<T>>
+[[nodiscard]] Result<T> read_document(std::string_view text, Paths paths = Paths::tracked) {
+    detail::ReadContext ctx(paths == Paths::tracked);
+    return detail::read_in<T, Form, true>(ctx, text);
+}
+
 /// Reads one T from the start of `text` as read_from_text does, with tracked paths, giving the text back as
 /// it goes: the elements of the first array inside the root value return their pages to the system once
 /// read, so that a long document and what is read from it are not held at once. `given` tells which bytes
@@ -61,7 +75,7 @@ template <class T, class Form = default_form_t<T>>
 }
 
 /// Reads a T from buffered content, as a part read from a parsed value: failures carry only the message.
-template <class T, class Form = default_form_t<T>>
+template <class T, class Form>
 [[nodiscard]] Result<T> read_from_content(const Content& content) {
     detail::ReadContext ctx(false);
     detail::ContentReader r(ctx, content);

@@ -16,10 +16,10 @@
 // of untagged enum {name}". Written, the held value stands alone; shown, as Name(value).
 #pragma once
 
-#include "ostrel/json/content_reader.hpp"
+#include "ostrel/json/detail/content_reader.hpp"
 #include "ostrel/json/debug.hpp"
 #include "ostrel/json/forms.hpp"
-#include "ostrel/json/reader.hpp"
+#include "ostrel/json/detail/reader.hpp"
 
 #include <fmt/format.h>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 
 namespace ostrel::types::action {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/enums/event_stream_type.hpp"
 #include "ostrel/types/event_stream/acknowledgement_cleared.hpp"
 #include "ostrel/types/event_stream/acknowledgement_set.hpp"

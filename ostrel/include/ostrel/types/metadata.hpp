@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "ostrel/error.hpp"
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/common/object.hpp"
 #include "ostrel/types/common/source_location.hpp"
 

@@ -1,5 +1,6 @@
 // Reading and writing the source location record, in both reading situations.
 #include "ostrel/types/common/source_location.hpp"
+#include "ostrel/json/json.hpp"
 
 #include <string>
 

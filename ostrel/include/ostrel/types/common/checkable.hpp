@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/common/check_result.hpp"
 #include "ostrel/types/common/custom_var_object.hpp"
 #include "ostrel/types/enums/acknowledgement_type.hpp"

@@ -7,7 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
+#include "ostrel/json/untagged.hpp"
 #include "ostrel/types/common/function.hpp"
 
 namespace ostrel::types::common::command {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/common/source_location.hpp"
 #include "ostrel/types/enums/ha_mode.hpp"
 #include "ostrel/types/names.hpp"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/common/config_object.hpp"
 
 namespace ostrel::types::common::custom_var_object {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/enums/object_type.hpp"
 
 namespace ostrel::types::common::function {

@@ -6,7 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
+#include "ostrel/json/untagged.hpp"
 #include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/wire.hpp"
 
@@ -60,13 +61,13 @@ struct PerfDataValue {
 
 /// PerfDataValue's form inside IcingaPerformanceData: only the object form is accepted.
 struct PerfDataValueForm : json::form::Record<PerfDataValue> {
-    [[nodiscard]] static bool read(json::detail::TextReader& b, PerfDataValue& out) {
+    [[nodiscard]] static bool read(json::TextReader& b, PerfDataValue& out) {
         if (b.skip_ws() && b.peek_char() != '{') {
             return b.invalid_type_at_value("struct variant IcingaPerformanceData::PerfDataValue");
         }
         return json::form::Record<PerfDataValue>::read(b, out);
     }
-    [[nodiscard]] static bool read(json::detail::ContentReader& b, PerfDataValue& out) {
+    [[nodiscard]] static bool read(json::ContentReader& b, PerfDataValue& out) {
         if (b.node().kind() != json::Content::Kind::object) {
             return b.invalid_type_at_value("struct variant IcingaPerformanceData::PerfDataValue");
         }

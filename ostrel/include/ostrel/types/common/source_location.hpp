@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 
 namespace ostrel::types::common::source_location {
 

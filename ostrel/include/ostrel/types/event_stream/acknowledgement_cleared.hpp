@@ -6,7 +6,7 @@
 
 #include <tl/expected.hpp>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/enums/acknowledgement_type.hpp"
 #include "ostrel/types/enums/host_or_service_state.hpp"
 #include "ostrel/types/enums/state_type.hpp"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/common/check_result.hpp"
 #include "ostrel/types/names.hpp"
 #include "ostrel/wire.hpp"

@@ -1,7 +1,7 @@
 // The event of a comment being removed.
 #pragma once
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/runtime_objects/comment.hpp"
 #include "ostrel/wire.hpp"
 

@@ -1,7 +1,7 @@
 // The event of a downtime being removed.
 #pragma once
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/runtime_objects/downtime.hpp"
 #include "ostrel/wire.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/common/check_result.hpp"
 #include "ostrel/types/enums/notification_type.hpp"
 #include "ostrel/types/names.hpp"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/wire.hpp"
 

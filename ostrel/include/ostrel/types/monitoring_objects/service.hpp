@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/common/checkable.hpp"
 #include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/enums/service_state.hpp"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/common/config_object.hpp"
 #include "ostrel/types/enums/comment_type.hpp"
 #include "ostrel/types/enums/object_type.hpp"

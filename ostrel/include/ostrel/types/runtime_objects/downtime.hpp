@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/common/config_object.hpp"
 #include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/names.hpp"

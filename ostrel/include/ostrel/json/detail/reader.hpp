@@ -3,6 +3,7 @@
 
 #include "ostrel/json/content.hpp"
 #include "ostrel/json/describe.hpp"
+#include "ostrel/json/detail/read_parts.hpp"
 #include "ostrel/json/error.hpp"
 #include "ostrel/json/given_back.hpp"
 #include "ostrel/json/value.hpp"
@@ -25,118 +26,6 @@
 #include <vector>
 
 namespace ostrel::json::detail {
-
-/// The reader's fixed syntax messages.
-enum class Syntax : std::uint8_t {
-    eof_list,
-    eof_object,
-    eof_string,
-    eof_value,
-    expected_colon,
-    expected_list_comma_or_end,
-    expected_object_comma_or_end,
-    expected_ident,
-    expected_value,
-    invalid_escape,
-    invalid_number,
-    number_out_of_range,
-    invalid_unicode_code_point,
-    control_character,
-    key_must_be_a_string,
-    lone_leading_surrogate,
-    trailing_comma,
-    trailing_characters,
-    unexpected_end_of_hex_escape,
-    recursion_limit_exceeded,
-};
-
-[[nodiscard]] std::string_view syntax_message(Syntax s) noexcept;
-
-/// Where a failure is placed in the text: one byte past the reader's place (the offending byte was only
-/// looked at), at the reader's place (the offending bytes were consumed), or not at all (raised above the
-/// reader; the innermost enclosing array or object being read from text places it when it closes).
-enum class Where : std::uint8_t { peek, here, late };
-
-/// An expectation text made of two parts ("struct " and a type name), joined only when a failure is built.
-struct Expect {
-    std::string_view head;
-    std::string_view tail = {};
-    // NOLINTNEXTLINE(google-explicit-constructor)
-    constexpr Expect(std::string_view h, std::string_view t = {}) : head(h), tail(t) {}
-    // NOLINTNEXTLINE(google-explicit-constructor)
-    constexpr Expect(const char* h) : head(h) {}
-};
-
-/// A JSON number with its kind: non-negative integer, negative integer or anything else.
-struct Number {
-    enum class Kind : std::uint8_t { u64, i64, f64 };
-    Kind kind = Kind::u64;
-    std::uint64_t u = 0;
-    std::int64_t i = 0;
-    double f = 0.0;
-
-    [[nodiscard]] Unexpected unexpected() const {
-        switch (kind) {
-            case Kind::u64:
-                return Unexpected::of_u64(u);
-            case Kind::i64:
-                return Unexpected::of_i64(i);
-            case Kind::f64:
-                return Unexpected::of_f64(f);
-        }
-        return Unexpected::null();
-    }
-    [[nodiscard]] double to_f64() const {
-        switch (kind) {
-            case Kind::u64:
-                return static_cast<double>(u);
-            case Kind::i64:
-                return static_cast<double>(i);
-            case Kind::f64:
-                return f;
-        }
-        return 0.0;
-    }
-};
-
-/// One accepted name of a by-name enumeration and the variant it stands for.
-struct NameEntry {
-    std::string_view name;
-    std::uint16_t variant = 0;
-};
-
-/// Whether two short texts are equal, compared eight bytes at a time (keys and names are short).
-[[nodiscard]] [[gnu::always_inline]] inline bool same_text(std::string_view a, std::string_view b) noexcept {
-    const std::size_t n = a.size();
-    if (n != b.size()) {
-        return false;
-    }
-    const char* p = a.data();
-    const char* q = b.data();
-    if (n >= 8) {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        for (std::size_t i = 0; i + 8 <= n; i += 8) {
-            std::memcpy(&x, p + i, 8);
-            std::memcpy(&y, q + i, 8);
-            if (x != y) {
-                return false;
-            }
-        }
-        std::memcpy(&x, p + n - 8, 8);
-        std::memcpy(&y, q + n - 8, 8);
-        return x == y;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] != q[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-/// "unknown variant `found`, expected ..." listing every accepted name in order.
-[[nodiscard]] std::string unknown_variant_message(std::string_view found, std::span<const NameEntry> names);
 
 struct PathStep {
     PathSegment::Kind kind = PathSegment::Kind::unknown;
@@ -224,23 +113,6 @@ public:
     std::vector<Value::Object::value_type> value_members;
     std::vector<Value> value_elements;
 };
-
-/// Ends a collection gathered on one of the read's stacks: when `ok`, its items from `base` on are moved into
-/// `out` as a C of exactly that size; either way they leave the stack.
-template <class C, class Out, class E>
-void settle_gathered(bool ok, std::vector<E>& stack, std::size_t base, Out& out) {
-    if (ok) {
-        out = Out(C(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(base)),
-                    std::make_move_iterator(stack.end())));
-    }
-    stack.resize(base);
-}
-
-/// The result of asking an object or array for its next member or element.
-enum class Next : std::uint8_t { item, end, error };
-
-/// Result of reading an optional value: null, something else to be read, or a failure.
-enum class Opt : std::uint8_t { none, some, error };
 
 enum class Build : std::uint8_t { none, value, content };
 
@@ -438,6 +310,9 @@ public:
     [[nodiscard]] const char* cursor() const noexcept { return cur_; }
     /// The end of the document.
     [[nodiscard]] const char* document_end() const noexcept { return end_; }
+    /// Whether nothing but white space follows the value read; fails with "trailing characters" at the first
+    /// other byte.
+    [[nodiscard]] bool finish_document() { return !skip_ws() || fail(Syntax::trailing_characters, Where::peek); }
 
     // ---- values, as the value forms read them ----
 
@@ -584,20 +459,14 @@ public:
     /// A JSON object; entry(std::string_view key, TextReader&) reads one member's value.
     template <class F>
     [[nodiscard]] bool read_map(Expect expected, F&& entry) {
-        return read_map(expected, [](std::string_view) { return true; }, std::forward<F>(entry));
+        return read_map(expected, AnyKey{}, std::forward<F>(entry));
     }
 
     /// A JSON object; on_key(key) judges each key before its value (a failure there takes the object's
-    /// path), then entry(key, TextReader&) reads the value.
-    template <class K, class F>
-    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry) {
-        return read_map(expected, std::forward<K>(on_key), std::forward<F>(entry), [] { return true; });
-    }
-
-    /// As above; on_end() runs after the last member, before the object closes, so that a failure it raises
-    /// (a missing member) is placed where the object ends.
-    template <class K, class F, class E>
-    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry, E&& on_end) {
+    /// path), then entry(key, TextReader&) reads the value; on_end() runs after the last member, before the
+    /// object closes, so that a failure it raises (a missing member) is placed where the object ends.
+    template <class K, class F, class E = NoEnd>
+    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry, E&& on_end = E{}) {
         if (!skip_ws()) {
             return fail(Syntax::eof_value, Where::peek);
         }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ostrel/json/content.hpp"
-#include "ostrel/json/reader.hpp"
+#include "ostrel/json/detail/reader.hpp"
 
 #include <span>
 #include <utility>
@@ -88,16 +88,11 @@ public:
 
     template <class F>
     [[nodiscard]] bool read_map(Expect expected, F&& entry) {
-        return read_map(expected, [](std::string_view) { return true; }, std::forward<F>(entry));
+        return read_map(expected, AnyKey{}, std::forward<F>(entry));
     }
 
-    template <class K, class F>
-    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry) {
-        return read_map(expected, std::forward<K>(on_key), std::forward<F>(entry), [] { return true; });
-    }
-
-    template <class K, class F, class E>
-    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry, E&& on_end) {
+    template <class K, class F, class E = NoEnd>
+    [[nodiscard]] bool read_map(Expect expected, K&& on_key, F&& entry, E&& on_end = E{}) {
         if (node_->kind() != Content::Kind::object) {
             return invalid_type_at_value(expected);
         }
