@@ -1,6 +1,8 @@
 // Table rendering: display width, terminal-safe text, column sizing and word wrapping.
 #include "trelm_quorvix/output/table.hpp"
 
+#include "ostrel/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -501,48 +503,6 @@ unsigned char_width(char32_t cp) noexcept {
     return 1;
 }
 
-/// One decoded code point: its value and byte length; `valid` is false for a byte that does not
-/// start a well-formed UTF-8 sequence (its length is then 1).
-struct Decoded {
-    char32_t cp = 0;
-    std::size_t length = 1;
-    bool valid = false;
-};
-
-Decoded decode(std::string_view s, std::size_t i) noexcept {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        return {b0, 1, true};
-    }
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2; cp = b0 & 0x1FU; min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3; cp = b0 & 0x0FU; min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4; cp = b0 & 0x07U; min = 0x10000;
-    } else {
-        return {};
-    }
-    if (i + len > s.size()) {
-        return {};
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-        const unsigned char b = byte(i + k);
-        if ((b & 0xC0U) != 0x80U) {
-            return {};
-        }
-        cp = (cp << 6U) | (b & 0x3FU);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return {};
-    }
-    return {cp, len, true};
-}
-
 /// Length of the escape sequence at `i` when it is an OSC sequence (ESC ']' ... ST or BEL), else 0.
 std::size_t osc_length(std::string_view s, std::size_t i) noexcept {
     if (s[i] != '\x1b' || i + 1 >= s.size() || s[i + 1] != ']') {
@@ -580,9 +540,9 @@ std::vector<Unit> units_of(std::string_view line) {
             ++i;
             continue;
         }
-        const Decoded d = decode(line, i);
-        out.push_back({Unit::Kind::glyph, line.substr(i, d.length), d.valid ? char_width(d.cp) : 1U});
-        i += d.length;
+        const ostrel::utf8::Decoded d = ostrel::utf8::decode_one(line, i);
+        out.push_back({Unit::Kind::glyph, line.substr(i, d.per_byte_length()), d.valid() ? char_width(d.code_point) : 1U});
+        i += d.per_byte_length();
     }
     return out;
 }
@@ -710,7 +670,7 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 std::size_t natural_width(std::string_view cell) {
     std::size_t w = 0;
     for (std::string_view line : split_lines(cell)) {
-        w = std::max(w, display_width(line));
+        w = std::max(w, terminal_columns(line));
     }
     return w;
 }
@@ -809,7 +769,7 @@ void row(std::string& out, const std::vector<std::string>& cells, const std::vec
             const std::string& text = l < wrapped[c].size() ? wrapped[c][l] : empty;
             out += ' ';
             out += text;
-            out.append(widths[c] - std::min(widths[c], display_width(text)) + 1, ' ');
+            out.append(widths[c] - std::min(widths[c], terminal_columns(text)) + 1, ' ');
         }
         out += row_right;
     }
@@ -817,16 +777,16 @@ void row(std::string& out, const std::vector<std::string>& cells, const std::vec
 
 }  // namespace
 
-std::size_t display_width(std::string_view text) noexcept {
+std::size_t terminal_columns(std::string_view text) noexcept {
     std::size_t width = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (const std::size_t n = osc_length(text, i); n != 0) {
             i += n;
             continue;
         }
-        const Decoded d = decode(text, i);
-        width += d.valid ? char_width(d.cp) : 1U;
-        i += d.length;
+        const ostrel::utf8::Decoded d = ostrel::utf8::decode_one(text, i);
+        width += d.valid() ? char_width(d.code_point) : 1U;
+        i += d.per_byte_length();
     }
     return width;
 }
@@ -846,25 +806,27 @@ std::string safe_text(std::string_view text, std::optional<std::size_t> tab_colu
     out.reserve(text.size());
     std::size_t column = tab_column.value_or(0);
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = decode(text, i);
-        i += d.length;
-        if (d.valid && (d.cp == '\n' || d.cp == '\r')) {
+        const ostrel::utf8::Decoded d = ostrel::utf8::decode_one(text, i);
+        const std::size_t length = d.per_byte_length();
+        i += length;
+        if (d.valid() && (d.code_point == '\n' || d.code_point == '\r')) {
             // CR LF, a lone CR and a lone LF all end a line.
-            if (d.cp == '\r' && i < text.size() && text[i] == '\n') {
+            if (d.code_point == '\r' && i < text.size() && text[i] == '\n') {
                 ++i;
             }
             out += '\n';
             column = 0;
-        } else if (d.valid && d.cp == '\t') {
+        } else if (d.valid() && d.code_point == '\t') {
             const std::size_t blanks = tab_column ? tab_stop - column % tab_stop : 1;
             out.append(blanks, ' ');
             column += blanks;
-        } else if (!d.valid || d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F) || is_bidi_control(d.cp)) {
+        } else if (!d.valid() || d.code_point < 0x20 || (d.code_point >= 0x7F && d.code_point <= 0x9F) ||
+                   is_bidi_control(d.code_point)) {
             out += replacement;
             ++column;
         } else {
-            out.append(text.substr(i - d.length, d.length));
-            column += char_width(d.cp);
+            out.append(text.substr(i - length, length));
+            column += char_width(d.code_point);
         }
     }
     return out;

@@ -7,7 +7,7 @@
 
 namespace {
 
-using trelm_quorvix::output::display_width;
+using trelm_quorvix::output::terminal_columns;
 using trelm_quorvix::output::Table;
 using trelm_quorvix::output::terminal_safe;
 using trelm_quorvix::output::terminal_safe_block;
@@ -15,7 +15,7 @@ using trelm_quorvix::output::terminal_safe_block;
 const std::string link_open = "\x1b]8;;https://web/host\x1b\\";
 const std::string link_close = "\x1b]8;;\x1b\\";
 
-TEST(DisplayWidth, CountsTerminalColumns) {
+TEST(TerminalColumns, CountsWideCombiningAndInvalid) {
     struct Case {
         std::string text;
         std::size_t width;
@@ -28,10 +28,11 @@ TEST(DisplayWidth, CountsTerminalColumns) {
         {"\xf0\x9f\x94\xa5", 2},                               // emoji
         {link_open + "db" + link_close, 2},                    // a link is as wide as its label
         {"\xff\xfe", 2},                                       // invalid bytes count one each
+        {"\xe2\x82x", 3},                                      // so do those of a broken sequence
         {"a\xe2\x80\x8b" "b", 2},                              // zero width space
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(display_width(c.text), c.width) << c.text;
+        EXPECT_EQ(terminal_columns(c.text), c.width) << c.text;
     }
 }
 
@@ -51,6 +52,8 @@ TEST(TerminalSafe, ReplacesControlsAndInvalidBytes) {
         {"c\x7f\x07\x0b\x0c", "c" + r + r + r + r, "c" + r + r + r + r},
         {"\xc2\x9b" "31m", r + "31m", r + "31m"},  // C1 control sequence introducer
         {"\xe2\x82", r + r, r + r},                 // truncated sequence
+        {"\xe2\x82x", r + r + "x", r + r + "x"},     // broken sequence: each byte replaced
+        {"\xed\xa0\x80", r + r + r, r + r + r},       // surrogate
         {"gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f"},
         // Bidirectional embedding, override and isolate controls could make one row read like another.
         {"a\xe2\x80\xaa" "b\xe2\x80\xae" "c\xe2\x81\xa6" "d\xe2\x81\xa9" "e",
@@ -108,7 +111,7 @@ TEST(Table, ShrinksWideColumnsAndWrapsAtBlanks) {
               "└───────┴──────────────┘");
     for (std::size_t start = 0; start < out.size();) {
         const std::size_t nl = std::min(out.find('\n', start), out.size());
-        EXPECT_LE(display_width(std::string_view(out).substr(start, nl - start)), 24U);
+        EXPECT_LE(terminal_columns(std::string_view(out).substr(start, nl - start)), 24U);
         start = nl + 1;
     }
 }

@@ -12,7 +12,7 @@ namespace trelm_quorvix::output {
 /// The number of terminal columns `text` takes: wide characters count 2, combining marks and
 /// zero-width characters 0, OSC 8 hyperlink escapes 0 (a link is as wide as its label), every other
 /// character or invalid byte 1. Line feeds are not expected here; callers split lines first.
-[[nodiscard]] std::size_t display_width(std::string_view text) noexcept;
+[[nodiscard]] std::size_t terminal_columns(std::string_view text) noexcept;
 
 /// Text from a server made safe for a terminal: a CR LF or a lone CR becomes a line feed, a tab one blank;
 /// other control characters (C0, DEL, C1), bidirectional embedding, override and isolate controls
