@@ -3,6 +3,8 @@
 
 #include "ostrel/api/detail/http_client.hpp"
 
+#include "pem_reader.hpp"
+
 #include <charconv>
 #include <poll.h>
 
@@ -71,42 +73,25 @@ struct X509Free {
 };
 using X509Ptr = std::unique_ptr<X509, X509Free>;
 
-struct BioFree {
-    void operator()(BIO* b) const noexcept { BIO_free(b); }
-};
-using BioPtr = std::unique_ptr<BIO, BioFree>;
-
 /// Decodes every CERTIFICATE block of a PEM text; other blocks are ignored, no block at all is no error.
 tl::expected<std::vector<X509Ptr>, std::string> decode_ca_certificates(const std::string& pem) {
     ERR_clear_error();
     std::vector<X509Ptr> out;
-    BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-    if (!bio) {
+    PemReader reader(pem);
+    if (!reader) {
         return tl::unexpected(std::string("out of memory"));
     }
-    for (;;) {
-        char* name = nullptr;
-        char* header = nullptr;
-        unsigned char* data = nullptr;
-        long len = 0;
-        if (PEM_read_bio(bio.get(), &name, &header, &data, &len) != 1) {
-            const unsigned long e = ERR_peek_last_error();
-            if (ERR_GET_LIB(e) == ERR_LIB_PEM && ERR_GET_REASON(e) == PEM_R_NO_START_LINE) {
-                ERR_clear_error();
-                break;
-            }
+    for (PemBlock block;;) {
+        const PemReader::Step step = reader.next(block);
+        if (step == PemReader::Step::end) {
+            break;
+        }
+        if (step == PemReader::Step::unreadable) {
             return tl::unexpected("invalid PEM in CA certificate: " + openssl_errors());
         }
-        const bool is_cert = std::strcmp(name, "CERTIFICATE") == 0;
-        X509* x = nullptr;
-        if (is_cert) {
-            const unsigned char* p = data;
-            x = d2i_X509(nullptr, &p, len);
-        }
-        OPENSSL_free(name);
-        OPENSSL_free(header);
-        OPENSSL_free(data);
-        if (is_cert) {
+        if (std::strcmp(block.name, "CERTIFICATE") == 0) {
+            const unsigned char* p = block.data;
+            X509* x = d2i_X509(nullptr, &p, block.length);
             if (x == nullptr) {
                 return tl::unexpected("undecodable CA certificate: " + openssl_errors());
             }
