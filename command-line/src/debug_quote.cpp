@@ -2,6 +2,8 @@
 // messages and log records.
 #include "trelm_quorvix/debug_quote.hpp"
 
+#include "ostrel/utf8.hpp"
+
 #include <fmt/format.h>
 
 #include <cstddef>
@@ -9,49 +11,6 @@
 
 namespace trelm_quorvix {
 namespace {
-
-// Decodes one UTF-8 sequence at `i`; returns its length, or 0 when the bytes there are not UTF-8.
-std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& out) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-    const std::uint8_t b0 = byte(i);
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-        out = b0;
-        return 1;
-    }
-    if ((b0 & 0xE0U) == 0xC0U) {
-        length = 2;
-        value = b0 & 0x1FU;
-        min = 0x80;
-    } else if ((b0 & 0xF0U) == 0xE0U) {
-        length = 3;
-        value = b0 & 0x0FU;
-        min = 0x800;
-    } else if ((b0 & 0xF8U) == 0xF0U) {
-        length = 4;
-        value = b0 & 0x07U;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const std::uint8_t b = byte(i + k);
-        if ((b & 0xC0U) != 0x80U) {
-            return 0;
-        }
-        value = (value << 6U) | (b & 0x3FU);
-    }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return 0;
-    }
-    out = value;
-    return length;
-}
 
 // Control characters and invisible formatting characters (soft hyphen, zero-width and direction marks,
 // line and paragraph separators, byte order mark): shown escaped so that they cannot hide or reorder text.
@@ -80,13 +39,14 @@ void append_escaped(std::string& out, std::string_view text, bool quote, bool ke
         if (i == text.size()) {
             break;
         }
-        char32_t c = 0;
-        const std::size_t length = decode_utf8(text, i, c);
-        if (length == 0) {
+        const ostrel::utf8::Decoded d = ostrel::utf8::decode_one(text, i);
+        if (!d.valid()) {
             out += fmt::format("\\x{{{:02x}}}", static_cast<std::uint8_t>(text[i]));
             ++i;
             continue;
         }
+        const char32_t c = d.code_point;
+        const std::size_t length = d.length;
         switch (c) {
             case U'"': out += "\\\""; break;
             case U'\\': out += "\\\\"; break;

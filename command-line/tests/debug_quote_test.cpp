@@ -29,6 +29,8 @@ TEST(DebugQuote, EscapesWhatCouldMisleadAndKeepsTheRest) {
         {"\xC3", "\"\\x{c3}\""},
         {"\xED\xA0\x80", "\"\\x{ed}\\x{a0}\\x{80}\""},
         {"\xC0\xAF", "\"\\x{c0}\\x{af}\""},
+        {"\xE2\x82x", "\"\\x{e2}\\x{82}x\""},
+        {"\xF4\x90\x80\x80", "\"\\x{f4}\\x{90}\\x{80}\\x{80}\""},
     };
     for (const auto& [input, quoted] : cases) {
         EXPECT_EQ(trelm_quorvix::debug_quote(input), quoted);

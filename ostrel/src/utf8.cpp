@@ -13,50 +13,20 @@ std::string Utf8Error::message() const {
 }
 
 std::optional<Utf8Error> validate(std::string_view bytes) noexcept {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
     std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
         }
-        std::size_t width = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            width = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            width = 3;
-            if (b == 0xE0) {
-                lo = 0xA0;
-            } else if (b == 0xED) {
-                hi = 0x9F;
-            }
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            width = 4;
-            if (b == 0xF0) {
-                lo = 0x90;
-            } else if (b == 0xF4) {
-                hi = 0x8F;
-            }
-        } else {
-            return Utf8Error{i, 1};
+        const Decoded d = decode_one(bytes, i);
+        if (d.status == Decoded::Status::truncated) {
+            return Utf8Error{i, std::nullopt};
         }
-        // The error length counts the lead byte and the continuation bytes that were valid so far.
-        for (std::size_t k = 1; k < width; ++k) {
-            if (i + k >= n) {
-                return Utf8Error{i, std::nullopt};
-            }
-            const unsigned char c = p[i + k];
-            const unsigned char min = k == 1 ? lo : 0x80;
-            const unsigned char max = k == 1 ? hi : 0xBF;
-            if (c < min || c > max) {
-                return Utf8Error{i, k};
-            }
+        if (!d.valid()) {
+            return Utf8Error{i, d.length};
         }
-        i += width;
+        i += d.length;
     }
     return std::nullopt;
 }

@@ -42,11 +42,11 @@ struct Entry {
 void emit_wrapped(std::string& out, std::string_view first_indent, std::size_t rest_indent, std::string_view text,
                   std::size_t width) {
     const auto room = [&](std::size_t indent) { return width > indent ? width - indent : 1; };
-    const std::size_t first_avail = room(dt::display_width(first_indent));
+    const std::size_t first_avail = room(dt::code_point_count(first_indent));
     const std::size_t rest_avail = room(rest_indent);
     auto lines = dt::wrap(text, rest_avail, first_avail);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (dt::display_width(lines[i]) > (i == 0 ? first_avail : rest_avail) &&
+        if (dt::code_point_count(lines[i]) > (i == 0 ? first_avail : rest_avail) &&
             lines[i].find(glue) != std::string::npos) {
             // A glued group longer than a whole line: let it break like any other text.
             std::string loose(text);
@@ -137,7 +137,7 @@ Entry flag_entry(std::string_view left, std::string_view help) {
 std::size_t column_of(const std::vector<Entry>& entries) {
     std::size_t longest = 0;
     for (const auto& e : entries) {
-        longest = std::max(longest, dt::display_width(e.left));
+        longest = std::max(longest, dt::code_point_count(e.left));
     }
     return longest + 2;
 }
@@ -158,7 +158,7 @@ void emit_section(std::string& out, std::string_view heading, const std::vector<
         const Entry& e = entries[i];
         if (side_by_side) {
             std::string first = e.left;
-            first.append(col - dt::display_width(e.left), ' ');
+            first.append(col - dt::code_point_count(e.left), ' ');
             const std::string text = e.paragraphs.empty() ? std::string() : e.paragraphs.front();
             if (text.empty()) {
                 out += e.left;
@@ -184,7 +184,7 @@ void emit_section(std::string& out, std::string_view heading, const std::vector<
             out += "Possible values:\n";
             std::size_t longest = 0;
             for (const auto& pv : e.value_list) {
-                longest = std::max(longest, dt::display_width(pv.name));
+                longest = std::max(longest, dt::code_point_count(pv.name));
             }
             // Helps beside the aligned names when they leave room, else each below its name.
             const bool beside = next_line_indent + 4 + longest + min_value_help_width <= width;
@@ -202,8 +202,8 @@ void emit_section(std::string& out, std::string_view heading, const std::vector<
                     emit_wrapped(out, std::string(next_line_indent + 2, ' '), next_line_indent + 2, pv.help, width);
                     continue;
                 }
-                first.append(longest - dt::display_width(pv.name) + 1, ' ');
-                emit_wrapped(out, first, dt::display_width(first), pv.help, width);
+                first.append(longest - dt::code_point_count(pv.name) + 1, ' ');
+                emit_wrapped(out, first, dt::code_point_count(first), pv.help, width);
             }
         }
         if (!e.trailer.empty()) {
@@ -265,11 +265,11 @@ std::string render_usage(std::span<const CommandDef* const> path, std::string_vi
     }
     // Continuation lines start under the first item, or under "Usage: " when the command path is long; a path
     // too long for even the first item stands on a line of its own.
-    const std::size_t head_width = dt::display_width(head);
+    const std::size_t head_width = dt::code_point_count(head);
     std::string out;
     if (head_width * 2 <= width) {
         emit_wrapped(out, head, head_width, body, width);
-    } else if (head_width + dt::display_width(items.front()) <= width) {
+    } else if (head_width + dt::code_point_count(items.front()) <= width) {
         emit_wrapped(out, head, usage_indent, body, width);
     } else {
         out = head.substr(0, head.size() - 1) + "\n";

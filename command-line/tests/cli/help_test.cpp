@@ -140,7 +140,7 @@ TEST(HelpLayout, EveryPageFitsTheWidth) {
                 std::istringstream lines(text);
                 for (std::string line; std::getline(lines, line);) {
                     EXPECT_FALSE(line.ends_with(" ")) << "'" << line << "'";
-                    if (detail::display_width(line) <= width) {
+                    if (detail::code_point_count(line) <= width) {
                         continue;
                     }
                     const auto start = line.find_first_not_of(' ');

@@ -28,7 +28,9 @@ TEST(Utf8, ValidityAndLossyForm) {
         EXPECT_FALSE(detail::is_valid_utf8(bad)) << bad;
     }
     EXPECT_EQ(detail::lossy_utf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(detail::display_width("läuft ✓"), 7U);
+    // Each byte of a broken sequence is replaced on its own.
+    EXPECT_EQ(detail::lossy_utf8("a\xe2\x82" "b\xc0\xaf"), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(detail::code_point_count("läuft ✓"), 7U);
     EXPECT_EQ(detail::printable("a\x1b[31mb\n\t\x7f\xff"), "a\\u{1b}[31mb\\n\\t\\u{7f}\xEF\xBF\xBD");
     // C1 controls (here CSI) as well: a UTF-8 terminal acts on them as on ESC [.
     EXPECT_EQ(detail::printable("a\xc2\x9b" "2Jb"), "a\\u{9b}2Jb");

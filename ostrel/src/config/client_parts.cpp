@@ -1,6 +1,8 @@
 // Preparing a client's pieces: default headers, the CA file's text, the split TLS identity and the base URL.
 #include "ostrel/config/client_parts.hpp"
 
+#include "../api/detail/pem_reader.hpp"
+
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
@@ -14,10 +16,9 @@ namespace {
 
 using Error = error::Error;
 
-struct BioFree {
-    void operator()(BIO* b) const noexcept { BIO_free(b); }
-};
-using BioPtr = std::unique_ptr<BIO, BioFree>;
+using api::detail::BioPtr;
+using api::detail::PemBlock;
+using api::detail::PemReader;
 
 tl::expected<std::string, std::string> write_block(const char* name, const unsigned char* data, long len) {
     BioPtr out(BIO_new(BIO_s_mem()));
@@ -30,33 +31,26 @@ tl::expected<std::string, std::string> write_block(const char* name, const unsig
 }
 
 /// Splits a PEM text into its certificate chain (in order, leaf first) and its one private key.
-tl::expected<api::detail::TlsIdentity, std::string> split_identity(const std::string& pem) {
+tl::expected<api::TlsIdentity, std::string> split_identity(const std::string& pem) {
     ERR_clear_error();
-    BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-    if (!bio) {
+    PemReader reader(pem);
+    if (!reader) {
         return tl::unexpected(std::string("out of memory"));
     }
-    api::detail::TlsIdentity identity;
+    api::TlsIdentity identity;
     bool have_key = false;
     bool have_certificate = false;
-    for (;;) {
-        char* name = nullptr;
-        char* header = nullptr;
-        unsigned char* data = nullptr;
-        long len = 0;
-        if (PEM_read_bio(bio.get(), &name, &header, &data, &len) != 1) {
-            const unsigned long e = ERR_peek_last_error();
+    for (PemBlock pem_block;;) {
+        const PemReader::Step step = reader.next(pem_block);
+        if (step == PemReader::Step::end) {
+            break;
+        }
+        if (step == PemReader::Step::unreadable) {
             ERR_clear_error();
-            if (ERR_GET_LIB(e) == ERR_LIB_PEM && ERR_GET_REASON(e) == PEM_R_NO_START_LINE) {
-                break;
-            }
             return tl::unexpected(std::string("unreadable PEM text in client identity"));
         }
-        const std::string block_name(name);
-        tl::expected<std::string, std::string> block = write_block(name, data, len);
-        OPENSSL_free(name);
-        OPENSSL_free(header);
-        OPENSSL_free(data);
+        const std::string block_name(pem_block.name);
+        tl::expected<std::string, std::string> block = write_block(pem_block.name, pem_block.data, pem_block.length);
         if (!block) {
             return tl::unexpected(std::move(block).error());
         }

@@ -3,56 +3,14 @@
 
 #include "trelm_quorvix/debug_quote.hpp"
 
+#include "ostrel/utf8.hpp"
+
 #include <algorithm>
 #include <cctype>
 
 namespace trelm_quorvix::cli::detail {
 
 namespace {
-
-/// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is ill-formed.
-std::size_t sequence_length(std::string_view s) noexcept {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    if (b0 < 0x80) {
-        return 1;
-    }
-    std::size_t len = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0) {
-            lo = 0xA0;
-        } else if (b0 == 0xED) {
-            hi = 0x9F;
-        }
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0) {
-            lo = 0x90;
-        } else if (b0 == 0xF4) {
-            hi = 0x8F;
-        }
-    } else {
-        return 0;
-    }
-    if (s.size() < len) {
-        return 0;
-    }
-    const auto b1 = static_cast<unsigned char>(s[1]);
-    if (b1 < lo || b1 > hi) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80 || b > 0xBF) {
-            return 0;
-        }
-    }
-    return len;
-}
 
 std::size_t edit_distance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -81,36 +39,26 @@ std::string lower(std::string_view s) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view text) noexcept {
-    while (!text.empty()) {
-        const std::size_t n = sequence_length(text);
-        if (n == 0) {
-            return false;
-        }
-        text.remove_prefix(n);
-    }
-    return true;
-}
+bool is_valid_utf8(std::string_view text) noexcept { return !ostrel::utf8::validate(text); }
 
 std::string lossy_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    while (!text.empty()) {
-        const std::size_t n = sequence_length(text);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            text.remove_prefix(1);
+    for (std::size_t i = 0; i < text.size();) {
+        const ostrel::utf8::Decoded d = ostrel::utf8::decode_one(text, i);
+        if (d.valid()) {
+            out.append(text.substr(i, d.length));
         } else {
-            out.append(text.substr(0, n));
-            text.remove_prefix(n);
+            out += "\xEF\xBF\xBD";
         }
+        i += d.per_byte_length();
     }
     return out;
 }
 
 std::string printable(std::string_view text) { return escape_controls(lossy_utf8(text)); }
 
-std::size_t display_width(std::string_view text) noexcept {
+std::size_t code_point_count(std::string_view text) noexcept {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
     }));
@@ -137,7 +85,7 @@ std::vector<std::string> wrap(std::string_view text, std::size_t width, std::siz
                 end = para.size();
             }
             const std::string_view word = para.substr(pos, end - pos);
-            const std::size_t w = display_width(word);
+            const std::size_t w = code_point_count(word);
             const std::size_t limit = lines.empty() ? first_width : width;
             if (line_width > 0 && line_width + 1 + w > limit) {
                 lines.push_back(std::move(line));

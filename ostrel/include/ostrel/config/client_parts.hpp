@@ -10,7 +10,7 @@
 
 #include <boost/url/url.hpp>
 
-#include "ostrel/api/detail/http_client.hpp"
+#include "ostrel/api/tls_identity.hpp"
 #include "ostrel/config/auth.hpp"
 #include "ostrel/error.hpp"
 
@@ -23,7 +23,7 @@ struct ClientParts {
     /// PEM text of the CA file, trusted beside the system's roots.
     std::optional<std::string> ca_certificate;
     /// The TLS client identity, present exactly for client-certificate authentication.
-    std::optional<api::detail::TlsIdentity> identity;
+    std::optional<api::TlsIdentity> identity;
     /// The parsed base URL.
     boost::urls::url url;
 };

@@ -1,4 +1,4 @@
-// Text helpers of the command-line parser: UTF-8 checks, display width, word wrapping, suggestions.
+// Text helpers of the command-line parser: UTF-8 checks, code point counts, word wrapping, suggestions.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +20,9 @@ namespace trelm_quorvix::cli::detail {
 /// \u{1b}, \u{9b}; `escape_controls`), so that a value quoted in a message cannot move the cursor or change colours.
 [[nodiscard]] std::string printable(std::string_view text);
 
-/// Columns `text` takes on a terminal: one per code point.
-[[nodiscard]] std::size_t display_width(std::string_view text) noexcept;
+/// The code points of `text`: its bytes that are not UTF-8 continuation bytes. The help layout counts one
+/// terminal column for each.
+[[nodiscard]] std::size_t code_point_count(std::string_view text) noexcept;
 
 /// Splits `text` into lines of at most `width` columns (`first_width` for the first line, unless 0) at spaces;
 /// a word longer than that stands on a line of its own. A "\n" in `text` starts a new line; an empty line

@@ -14,6 +14,7 @@
 #include <tl/expected.hpp>
 
 #include "ostrel/api/http_request.hpp"
+#include "ostrel/api/tls_identity.hpp"
 #include "ostrel/config/proxy.hpp"
 
 namespace ostrel::api::detail {
@@ -28,12 +29,6 @@ struct TransportError {
     [[nodiscard]] std::string message() const;
     /// `TransportError { code: 28, description: "...", detail: "..." }`.
     [[nodiscard]] std::string debug() const;
-};
-
-/// A validated TLS client identity: the certificate chain (leaf first) and the key, both as PEM text.
-struct TlsIdentity {
-    std::string certificate_chain_pem;
-    std::string private_key_pem;
 };
 
 /// The largest whole reply body a request reads: 2 GiB. A query for every service of an instance with 200,000
