@@ -3,19 +3,11 @@
 
 #include "trelm_quorvix/debug_quote.hpp"
 
+#include "ostrel/one_of.hpp"
+
 #include <fmt/format.h>
 
 namespace trelm_quorvix::error {
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
 
 std::string to_string(const IoError& error) {
     if (!error.code) {
@@ -55,7 +47,7 @@ std::string Error::message() const {
     // control characters are escaped here, where every message is rendered. Line feeds stay: some messages
     // (the instance file reader's) are laid out over several lines, and a line feed cannot drive a terminal.
     const std::string text = std::visit(
-        Overloaded{
+        ostrel::Overload{
             []<Wrapping V>(const V& e) { return fmt::format("{}{}", V::prefix, wrapped_text(e.error)); },
             [](const E::Json& e) { return fmt::format("JSON error: {}", e.message); },
             [](const E::NoConfigDir& e) {
@@ -106,7 +98,7 @@ std::string Error::message() const {
 std::string Error::debug() const {
     // Only LogFilterParse is ever shown in this form; the others show what they hold through their message.
     return std::visit(
-        Overloaded{
+        ostrel::Overload{
             [](const LogFilterParse& e) { return fmt::format("{}({})", LogFilterParse::variant_name, e.error.debug); },
             [](const NoCacheDir&) { return std::string(NoCacheDir::variant_name); },
             [](const ProblemsFound& e) { return fmt::format("{}({})", ProblemsFound::variant_name, e.count); },

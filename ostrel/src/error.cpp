@@ -3,17 +3,9 @@
 
 #include <fmt/format.h>
 
+#include "ostrel/one_of.hpp"
+
 namespace ostrel::error {
-namespace {
-
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
-}  // namespace
 
 std::string_view reason_phrase(unsigned status) noexcept {
     switch (status) {
@@ -112,7 +104,7 @@ std::string Error::message() const {
                 return std::string("duration is required for flexible downtimes");
             },
         },
-        value_);
+        variant());
 }
 
 }  // namespace ostrel::error

@@ -5,6 +5,8 @@
 
 #include <boost/url/parse.hpp>
 
+#include "ostrel/types/url_query.hpp"
+
 namespace ostrel::url {
 
 error::Result<boost::urls::url> join(const boost::urls::url_view& base, std::string_view relative) {
@@ -25,25 +27,7 @@ error::Result<boost::urls::url> join(const boost::urls::url_view& base, std::str
     return out;
 }
 
-std::string form_encode(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-            c == '.' || c == '_') {
-            out.push_back(ch);
-        } else if (c == ' ') {
-            out.push_back('+');
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0x0F]);
-        }
-    }
-    return out;
-}
+std::string form_encode(std::string_view text) { return types::url_query::form_urlencode(text); }
 
 void append_query_pair(boost::urls::url& url, std::string_view key, std::string_view value) {
     const std::string k = form_encode(key);

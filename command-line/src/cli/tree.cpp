@@ -107,9 +107,7 @@ CommandDef leaf(std::string_view name, std::string_view about, std::vector<ArgDe
 }
 
 CommandDef namespace_of(std::string_view name, std::string_view about, std::vector<CommandDef> subcommands) {
-    CommandDef c;
-    c.name = std::string(name);
-    c.about = std::string(about);
+    CommandDef c = leaf(name, about, {});
     c.subcommands = std::move(subcommands);
     c.subcommand_required = true;
     c.help_when_empty = true;

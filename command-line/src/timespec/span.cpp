@@ -81,6 +81,12 @@ struct Fraction {
     std::int64_t billionths = 0;
 };
 
+// A number with its fraction, as the amount of a unit is written.
+struct Amount {
+    std::int64_t value = 0;
+    Fraction fraction;
+};
+
 using Units = std::array<std::int64_t, unit_count>;
 
 class Reader {
@@ -141,6 +147,19 @@ public:
             value *= 10;
         }
         return Fraction{true, value};
+    }
+
+    // A unit's amount: digits, then a fraction when one follows.
+    [[nodiscard]] tl::expected<Amount, std::string> amount() {
+        auto value = integer();
+        if (!value) {
+            return tl::make_unexpected(value.error());
+        }
+        auto part = fraction();
+        if (!part) {
+            return tl::make_unexpected(part.error());
+        }
+        return Amount{*value, *part};
     }
 
     [[nodiscard]] std::string expected_here(std::string_view what) const {
@@ -220,14 +239,11 @@ tl::expected<Span, std::string> read_iso(Reader& reader, bool negative) {
             }
             continue;
         }
-        auto value = reader.integer();
-        if (!value) {
-            return tl::make_unexpected(value.error());
+        auto amount = reader.amount();
+        if (!amount) {
+            return tl::make_unexpected(amount.error());
         }
-        auto fraction = reader.fraction();
-        if (!fraction) {
-            return tl::make_unexpected(fraction.error());
-        }
+        const auto [value, fraction] = *amount;
         const char c = reader.peek();
         const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         int order = -1;
@@ -256,16 +272,16 @@ tl::expected<Span, std::string> read_iso(Reader& reader, bool negative) {
             return tl::make_unexpected(
                 fmt::format("the unit {} is given twice or after a smaller unit", unit_names[index(unit)]));
         }
-        if (fraction->present && !time_part) {
+        if (fraction.present && !time_part) {
             return tl::make_unexpected(fmt::format("a fraction is not allowed on {}", unit_names[index(unit)]));
         }
         reader.advance();
-        if (auto stored = store(units, unit, *value, *fraction); !stored) {
+        if (auto stored = store(units, unit, value, fraction); !stored) {
             return tl::make_unexpected(stored.error());
         }
         any = true;
         next = order + 1;
-        if (fraction->present && !reader.at_end()) {
+        if (fraction.present && !reader.at_end()) {
             return tl::make_unexpected("no unit may follow a unit with a fraction");
         }
     }
@@ -358,14 +374,11 @@ tl::expected<Span, std::string> read_friendly(Reader& reader, bool negative, boo
             closed = true;
             continue;
         }
-        auto value = reader.integer();
-        if (!value) {
-            return tl::make_unexpected(value.error());
+        auto amount = reader.amount();
+        if (!amount) {
+            return tl::make_unexpected(amount.error());
         }
-        auto fraction = reader.fraction();
-        if (!fraction) {
-            return tl::make_unexpected(fraction.error());
-        }
+        const auto [value, fraction] = *amount;
         reader.skip_spaces();
         const Designator* designator = designator_at(reader);
         if (designator == nullptr) {
@@ -377,12 +390,12 @@ tl::expected<Span, std::string> read_friendly(Reader& reader, bool negative, boo
                 fmt::format("the unit {} is given twice or after a smaller unit", unit_names[i]));
         }
         reader.advance(designator->text.size());
-        if (auto stored = store(units, designator->unit, *value, *fraction); !stored) {
+        if (auto stored = store(units, designator->unit, value, fraction); !stored) {
             return tl::make_unexpected(stored.error());
         }
         any = true;
         next = i + 1;
-        closed = fraction->present;
+        closed = fraction.present;
         reader.skip_spaces();
         if (reader.peek() == ',') {
             reader.advance();

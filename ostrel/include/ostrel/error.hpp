@@ -11,13 +11,15 @@
 
 #include "ostrel/fs.hpp"
 #include "ostrel/json/error.hpp"
+#include "ostrel/message_formatter.hpp"
+#include "ostrel/one_of.hpp"
 #include "ostrel/types/enums/object_type.hpp"
 
 namespace ostrel::error {
+namespace detail {
 
-/// One failure of the API package; each kind has one fixed message wrapping what it carries.
-class Error {
-public:
+/// The kinds of `Error`.
+struct ErrorKinds {
     /// The base URL of an instance does not parse; carries the URL parser's message.
     struct CouldNotParseUrlInConfig {
         std::string source;
@@ -95,27 +97,17 @@ public:
                                  CouldNotReadCACertFile, JsonError, EmptyResponseBody, HttpClientError,
                                  CouldNotParseUrlFragment, FilterObjectTypeMismatch, UninitializedFieldInBuilder,
                                  AllServicesInvalidOnServiceDowntime, DurationRequiredOnFlexibleDowntime>;
+};
 
-    /// Any one of the kinds above.
-    template <class T>
-        requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, Error>)
-    Error(T&& value) : value_(std::forward<T>(value)) {}  // NOLINT(google-explicit-constructor)
+}  // namespace detail
 
-    [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(value_.index()); }
-    [[nodiscard]] const Variant& variant() const noexcept { return value_; }
-    /// The held kind's payload, or nullptr when another kind is held.
-    template <class T>
-    [[nodiscard]] const T* get_if() const noexcept {
-        return std::get_if<T>(&value_);
-    }
+/// One failure of the API package; each kind has one fixed message wrapping what it carries.
+class Error : public OneOf<detail::ErrorKinds> {
+public:
+    using OneOf::OneOf;
 
     /// The display text.
     [[nodiscard]] std::string message() const;
-
-    friend bool operator==(const Error&, const Error&) = default;
-
-private:
-    Variant value_;
 };
 
 /// The result of every fallible operation of the API package.
@@ -128,8 +120,4 @@ using Result = tl::expected<T, Error>;
 }  // namespace ostrel::error
 
 template <>
-struct fmt::formatter<ostrel::error::Error> : fmt::formatter<std::string_view> {
-    auto format(const ostrel::error::Error& e, fmt::format_context& ctx) const {
-        return fmt::formatter<std::string_view>::format(e.message(), ctx);
-    }
-};
+struct fmt::formatter<ostrel::error::Error> : ostrel::MessageFormatter {};

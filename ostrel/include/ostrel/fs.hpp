@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <tl/expected.hpp>
 
+#include "ostrel/message_formatter.hpp"
+
 namespace ostrel::fs {
 
 /// The file-system operation that failed.
@@ -35,8 +37,4 @@ struct FileError {
 }  // namespace ostrel::fs
 
 template <>
-struct fmt::formatter<ostrel::fs::FileError> : fmt::formatter<std::string_view> {
-    auto format(const ostrel::fs::FileError& e, fmt::format_context& ctx) const {
-        return fmt::formatter<std::string_view>::format(e.message(), ctx);
-    }
-};
+struct fmt::formatter<ostrel::fs::FileError> : ostrel::MessageFormatter {};

@@ -5,18 +5,9 @@
 #include <utility>
 
 #include "ostrel/config/password_command.hpp"
+#include "ostrel/one_of.hpp"
 
 namespace ostrel::config::instance_file {
-namespace {
-
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
-}  // namespace
 
 tl::expected<Icinga2Auth, Icinga2InstanceFileError> resolve_auth(const Icinga2InstanceFile& file) {
     using Auth = Icinga2InstanceFileAuth;

@@ -8,13 +8,6 @@
 namespace ostrel::config::instance_file {
 namespace {
 
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
 // The integer part, then the fraction of `fraction` out of `scale` without trailing zeros.
 std::string decimal(std::uint64_t whole, std::uint64_t fraction, std::uint64_t scale, std::string_view unit) {
     std::string out = fmt::format("{}", whole);
@@ -92,7 +85,7 @@ std::string Icinga2InstanceFileError::message() const {
             },
             [](const Client& e) { return e.source.message(); },
         },
-        value_);
+        variant());
 }
 
 }  // namespace ostrel::config::instance_file

@@ -13,6 +13,8 @@
 
 #include "ostrel/error.hpp"
 #include "ostrel/fs.hpp"
+#include "ostrel/message_formatter.hpp"
+#include "ostrel/one_of.hpp"
 #include "ostrel/utf8.hpp"
 
 namespace ostrel::config::instance_file {
@@ -41,9 +43,10 @@ struct TomlError {
 /// zeros.
 [[nodiscard]] std::string format_duration(std::chrono::nanoseconds duration);
 
-/// One failure of the instance file module; each kind has one fixed message.
-class Icinga2InstanceFileError {
-public:
+namespace detail {
+
+/// The kinds of `Icinga2InstanceFileError`.
+struct InstanceFileErrorKinds {
     /// The instance directory could not be listed.
     struct ReadDir {
         fs::FileError source;
@@ -122,35 +125,20 @@ public:
     using Variant = std::variant<ReadDir, ReadFile, Parse, PasswordCommandEmpty, PasswordCommandExec,
                                  PasswordCommandFailed, PasswordCommandTimeout, PasswordCommandOutput,
                                  PasswordCommandNoPassword, ReadClientCertificate, Client>;
+};
 
-    /// Any one of the kinds above.
-    template <class T>
-        requires std::is_constructible_v<Variant, T&&> &&
-                 (!std::is_same_v<std::remove_cvref_t<T>, Icinga2InstanceFileError>)
-    Icinga2InstanceFileError(T&& value) : value_(std::forward<T>(value)) {}  // NOLINT(google-explicit-constructor)
+}  // namespace detail
 
-    [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(value_.index()); }
-    [[nodiscard]] const Variant& variant() const noexcept { return value_; }
-    /// The held kind's payload, or nullptr when another kind is held.
-    template <class T>
-    [[nodiscard]] const T* get_if() const noexcept {
-        return std::get_if<T>(&value_);
-    }
+/// One failure of the instance file module; each kind has one fixed message.
+class Icinga2InstanceFileError : public OneOf<detail::InstanceFileErrorKinds> {
+public:
+    using OneOf::OneOf;
 
     /// The display text.
     [[nodiscard]] std::string message() const;
-
-    friend bool operator==(const Icinga2InstanceFileError&, const Icinga2InstanceFileError&) = default;
-
-private:
-    Variant value_;
 };
 
 }  // namespace ostrel::config::instance_file
 
 template <>
-struct fmt::formatter<ostrel::config::instance_file::Icinga2InstanceFileError> : fmt::formatter<std::string_view> {
-    auto format(const ostrel::config::instance_file::Icinga2InstanceFileError& e, fmt::format_context& ctx) const {
-        return fmt::formatter<std::string_view>::format(e.message(), ctx);
-    }
-};
+struct fmt::formatter<ostrel::config::instance_file::Icinga2InstanceFileError> : ostrel::MessageFormatter {};

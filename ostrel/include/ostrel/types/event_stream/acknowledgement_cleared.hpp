@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include <tl/expected.hpp>
 
@@ -10,10 +11,22 @@
 #include "ostrel/types/enums/acknowledgement_type.hpp"
 #include "ostrel/types/enums/host_or_service_state.hpp"
 #include "ostrel/types/enums/state_type.hpp"
+#include "ostrel/types/event_stream/state_event.hpp"
 #include "ostrel/types/names.hpp"
 #include "ostrel/wire.hpp"
 
 namespace ostrel::types::event_stream::acknowledgement_cleared {
+
+namespace detail {
+
+/// The fields of the event and of its numeric-state form, which differ only in how `state` is held, in declaration
+/// order under the record name `type_name`.
+template <class R>
+constexpr auto json_record(std::string_view type_name) {
+    return state_event_record<R>(type_name, json::field<&R::acknowledgement_type>("acknowledgement_type"));
+}
+
+}  // namespace detail
 
 /// A cleared acknowledgement as it travels: the state as a bare number, a host state without `service`, a
 /// service state with it.
@@ -29,12 +42,8 @@ struct IcingaEventAcknowledgementClearedNumericState {
                            const IcingaEventAcknowledgementClearedNumericState&) = default;
 
     static constexpr auto json_record() {
-        using R = IcingaEventAcknowledgementClearedNumericState;
-        return json::record("IcingaEventAcknowledgementClearedNumericState",
-                            json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
-                            json::field<&R::host>("host"), json::field<&R::service>("service"),
-                            json::field<&R::state>("state"), json::field<&R::state_type>("state_type"),
-                            json::field<&R::acknowledgement_type>("acknowledgement_type"));
+        return detail::json_record<IcingaEventAcknowledgementClearedNumericState>(
+            "IcingaEventAcknowledgementClearedNumericState");
     }
 };
 
@@ -52,11 +61,8 @@ struct IcingaEventAcknowledgementCleared {
 
     /// The fields in declaration order; events are read and written through the numeric form.
     static constexpr auto json_record() {
-        using R = IcingaEventAcknowledgementCleared;
-        return json::record(
-            "IcingaEventAcknowledgementCleared", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
-            json::field<&R::host>("host"), json::field<&R::service>("service"), json::field<&R::state>("state"),
-            json::field<&R::state_type>("state_type"), json::field<&R::acknowledgement_type>("acknowledgement_type"));
+        return detail::json_record<IcingaEventAcknowledgementCleared>("IcingaEventAcknowledgementCleared");
+
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <tl/expected.hpp>
 
@@ -11,10 +12,25 @@
 #include "ostrel/types/enums/acknowledgement_type.hpp"
 #include "ostrel/types/enums/host_or_service_state.hpp"
 #include "ostrel/types/enums/state_type.hpp"
+#include "ostrel/types/event_stream/state_event.hpp"
 #include "ostrel/types/names.hpp"
 #include "ostrel/wire.hpp"
 
 namespace ostrel::types::event_stream::acknowledgement_set {
+
+namespace detail {
+
+/// The fields of the event and of its numeric-state form, which differ only in how `state` is held, in declaration
+/// order under the record name `type_name`.
+template <class R>
+constexpr auto json_record(std::string_view type_name) {
+    return state_event_record<R>(type_name, json::field<&R::author>("author"), json::field<&R::comment>("comment"),
+                                 json::field<&R::acknowledgement_type>("acknowledgement_type"),
+                                 json::field<&R::notify>("notify"), json::field<&R::persistent>("persistent"),
+                                 json::field<&R::expiry, wire::IcingaTimestamp>("expiry"));
+}
+
+}  // namespace detail
 
 /// An acknowledgement as it travels: the state as a bare number, a host state without `service`, a service
 /// state with it.
@@ -36,14 +52,8 @@ struct IcingaEventAcknowledgementSetNumericState {
                            const IcingaEventAcknowledgementSetNumericState&) = default;
 
     static constexpr auto json_record() {
-        using R = IcingaEventAcknowledgementSetNumericState;
-        return json::record(
-            "IcingaEventAcknowledgementSetNumericState", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
-            json::field<&R::host>("host"), json::field<&R::service>("service"), json::field<&R::state>("state"),
-            json::field<&R::state_type>("state_type"), json::field<&R::author>("author"),
-            json::field<&R::comment>("comment"), json::field<&R::acknowledgement_type>("acknowledgement_type"),
-            json::field<&R::notify>("notify"), json::field<&R::persistent>("persistent"),
-            json::field<&R::expiry, wire::IcingaTimestamp>("expiry"));
+        return detail::json_record<IcingaEventAcknowledgementSetNumericState>(
+            "IcingaEventAcknowledgementSetNumericState");
     }
 };
 
@@ -65,14 +75,8 @@ struct IcingaEventAcknowledgementSet {
 
     /// The fields in declaration order; events are read and written through the numeric form.
     static constexpr auto json_record() {
-        using R = IcingaEventAcknowledgementSet;
-        return json::record(
-            "IcingaEventAcknowledgementSet", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
-            json::field<&R::host>("host"), json::field<&R::service>("service"), json::field<&R::state>("state"),
-            json::field<&R::state_type>("state_type"), json::field<&R::author>("author"),
-            json::field<&R::comment>("comment"), json::field<&R::acknowledgement_type>("acknowledgement_type"),
-            json::field<&R::notify>("notify"), json::field<&R::persistent>("persistent"),
-            json::field<&R::expiry, wire::IcingaTimestamp>("expiry"));
+        return detail::json_record<IcingaEventAcknowledgementSet>("IcingaEventAcknowledgementSet");
+
     }
 };
 

@@ -3,16 +3,32 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include <tl/expected.hpp>
 
 #include "ostrel/json/record.hpp"
 #include "ostrel/types/enums/host_or_service_state.hpp"
 #include "ostrel/types/enums/state_type.hpp"
+#include "ostrel/types/event_stream/state_event.hpp"
 #include "ostrel/types/names.hpp"
 #include "ostrel/wire.hpp"
 
 namespace ostrel::types::event_stream::flapping {
+
+namespace detail {
+
+/// The fields of the event and of its numeric-state form, which differ only in how `state` is held, in declaration
+/// order under the record name `type_name`.
+template <class R>
+constexpr auto json_record(std::string_view type_name) {
+    return state_event_record<R>(
+        type_name, json::field<&R::is_flapping>("is_flapping"), json::field<&R::flapping_current>("flapping_current"),
+        json::field<&R::flapping_threshold_low>("flapping_threshold_low").key("threshold_low"),
+        json::field<&R::flapping_threshold_high>("flapping_threshold_high").key("threshold_high"));
+}
+
+}  // namespace detail
 
 /// A flapping event as the server sends it: the state as a bare number (a host state without `service`,
 /// a service state with it) and the thresholds under "threshold_low" and "threshold_high". The older keys
@@ -32,14 +48,7 @@ struct IcingaEventFlappingNumericState {
 
     /// Failures name the record as the event's own record.
     static constexpr auto json_record() {
-        using R = IcingaEventFlappingNumericState;
-        return json::record("IcingaEventFlapping", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
-                            json::field<&R::host>("host"), json::field<&R::service>("service"),
-                            json::field<&R::state>("state"), json::field<&R::state_type>("state_type"),
-                            json::field<&R::is_flapping>("is_flapping"),
-                            json::field<&R::flapping_current>("flapping_current"),
-                            json::field<&R::flapping_threshold_low>("flapping_threshold_low").key("threshold_low"),
-                            json::field<&R::flapping_threshold_high>("flapping_threshold_high").key("threshold_high"));
+        return detail::json_record<IcingaEventFlappingNumericState>("IcingaEventFlapping");
     }
 };
 
@@ -58,16 +67,7 @@ struct IcingaEventFlapping {
     friend bool operator==(const IcingaEventFlapping&, const IcingaEventFlapping&) = default;
 
     /// The fields in declaration order; events are read and written through the numeric form.
-    static constexpr auto json_record() {
-        using R = IcingaEventFlapping;
-        return json::record("IcingaEventFlapping", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
-                            json::field<&R::host>("host"), json::field<&R::service>("service"),
-                            json::field<&R::state>("state"), json::field<&R::state_type>("state_type"),
-                            json::field<&R::is_flapping>("is_flapping"),
-                            json::field<&R::flapping_current>("flapping_current"),
-                            json::field<&R::flapping_threshold_low>("flapping_threshold_low").key("threshold_low"),
-                            json::field<&R::flapping_threshold_high>("flapping_threshold_high").key("threshold_high"));
-    }
+    static constexpr auto json_record() { return detail::json_record<IcingaEventFlapping>("IcingaEventFlapping"); }
 };
 
 /// The record with its state number read as a host state (no service) or a service state; fails for a

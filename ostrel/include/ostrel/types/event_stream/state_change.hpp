@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include <tl/expected.hpp>
 
@@ -10,10 +11,24 @@
 #include "ostrel/types/common/check_result.hpp"
 #include "ostrel/types/enums/host_or_service_state.hpp"
 #include "ostrel/types/enums/state_type.hpp"
+#include "ostrel/types/event_stream/state_event.hpp"
 #include "ostrel/types/names.hpp"
 #include "ostrel/wire.hpp"
 
 namespace ostrel::types::event_stream::state_change {
+
+namespace detail {
+
+/// The fields of the event and of its numeric-state form, which differ only in how `state` is held, in declaration
+/// order under the record name `type_name`.
+template <class R>
+constexpr auto json_record(std::string_view type_name) {
+    return state_event_record<R>(type_name, json::field<&R::check_result>("check_result"),
+                                 json::field<&R::downtime_depth>("downtime_depth"),
+                                 json::field<&R::acknowledgement>("acknowledgement"));
+}
+
+}  // namespace detail
 
 /// A state change as it travels: the state as a bare number, a host state without `service`, a service
 /// state with it.
@@ -31,12 +46,7 @@ struct IcingaEventStateChangeNumericState {
                            const IcingaEventStateChangeNumericState&) = default;
 
     static constexpr auto json_record() {
-        using R = IcingaEventStateChangeNumericState;
-        return json::record(
-            "IcingaEventStateChangeNumericState", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
-            json::field<&R::host>("host"), json::field<&R::service>("service"), json::field<&R::state>("state"),
-            json::field<&R::state_type>("state_type"), json::field<&R::check_result>("check_result"),
-            json::field<&R::downtime_depth>("downtime_depth"), json::field<&R::acknowledgement>("acknowledgement"));
+        return detail::json_record<IcingaEventStateChangeNumericState>("IcingaEventStateChangeNumericState");
     }
 };
 
@@ -55,12 +65,7 @@ struct IcingaEventStateChange {
 
     /// The fields in declaration order; events are read and written through the numeric form.
     static constexpr auto json_record() {
-        using R = IcingaEventStateChange;
-        return json::record(
-            "IcingaEventStateChange", json::field<&R::timestamp, wire::IcingaTimestamp>("timestamp"),
-            json::field<&R::host>("host"), json::field<&R::service>("service"), json::field<&R::state>("state"),
-            json::field<&R::state_type>("state_type"), json::field<&R::check_result>("check_result"),
-            json::field<&R::downtime_depth>("downtime_depth"), json::field<&R::acknowledgement>("acknowledgement"));
+        return detail::json_record<IcingaEventStateChange>("IcingaEventStateChange");
     }
 };
 
