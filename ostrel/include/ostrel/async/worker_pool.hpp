@@ -6,9 +6,9 @@
 #include <utility>
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <boost/asio/use_awaitable.hpp>
+
+#include "ostrel/async/run_on.hpp"
 
 namespace ostrel::async {
 
@@ -31,8 +31,7 @@ boost::asio::awaitable<std::optional<std::invoke_result_t<F&>>> run(F work) {
 template <class F>
 boost::asio::awaitable<std::invoke_result_t<F&>> on_workers(F work) {
     boost::asio::awaitable<std::optional<std::invoke_result_t<F&>>> operation = worker_detail::run(std::move(work));
-    auto spawned = boost::asio::co_spawn(worker_executor(), std::move(operation), boost::asio::use_awaitable);
-    std::optional<std::invoke_result_t<F&>> done = co_await std::move(spawned);
+    std::optional<std::invoke_result_t<F&>> done = co_await run_on(worker_executor(), std::move(operation));
     std::invoke_result_t<F&> out = std::move(*done);
     co_return out;
 }

@@ -2,6 +2,8 @@
 // operations, and the reply stream.
 #include "ostrel/api/detail/http_client.hpp"
 
+#include "ostrel/async/run_on.hpp"
+
 #include "client_impl.hpp"
 #include "tls_material.hpp"
 #include "transfer.hpp"
@@ -11,13 +13,12 @@
 #include <memory>
 #include <mutex>
 
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 #include <fmt/format.h>
 
 namespace ostrel::api::detail {
 namespace asio = boost::asio;
+namespace async = ostrel::async;
 
 namespace {
 
@@ -100,9 +101,7 @@ asio::awaitable<Exchange> perform_on_loop(std::shared_ptr<const HttpClient::Impl
 
 asio::awaitable<Exchange> HttpClient::perform(HttpRequest request) const {
     // The caller resumes on its own executor; cancelling it reaches the transfer on its loop.
-    auto on_loop = asio::co_spawn(impl_->connection_loop, perform_on_loop(impl_, std::move(request)),
-                                  asio::use_awaitable);
-    Exchange out = co_await std::move(on_loop);
+    Exchange out = co_await async::run_on(impl_->connection_loop, perform_on_loop(impl_, std::move(request)));
     co_return out;
 }
 
