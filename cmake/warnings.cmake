@@ -7,9 +7,10 @@ target_compile_options(quorvix_flags INTERFACE
 # GCC 12 (Debian 12's compiler, 12.2) reports two false positives in code it inlines from Asio: a null
 # dereference in the scheduler and reactor, and a mismatched new/delete at coroutine frames, which Asio
 # allocates and frees with its own operators. Both land in every file that runs Asio coroutines, so they
-# are off for GCC as a whole; clang and later GCC releases keep them.
+# are off for GCC as a whole; clang and later GCC releases keep them. The same compiler at -O3 (the Release
+# build) reports an overlapping memcpy inside libstdc++'s `"text" + std::string&&`, also a false positive.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(quorvix_flags INTERFACE -Wno-null-dereference -Wno-mismatched-new-delete)
+  target_compile_options(quorvix_flags INTERFACE -Wno-null-dereference -Wno-mismatched-new-delete -Wno-restrict)
 endif()
 if(QUORVIX_WERROR)
   target_compile_options(quorvix_flags INTERFACE -Werror)
