@@ -727,20 +727,6 @@ bool TextReader::skip_value() {
 }
 
 namespace {
-void set_literal(Value& v, char first) {
-    if (first == 'n') {
-        v = Value{};
-    } else {
-        v.emplace<bool>(first == 't');
-    }
-}
-void set_literal(Content& c, char first) {
-    if (first == 'n') {
-        c = Content{};
-    } else {
-        c = Content{first == 't'};
-    }
-}
 void set_number(Value& v, const Number& n) {
     switch (n.kind) {
         case Number::Kind::u64:
@@ -775,17 +761,51 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
     if (!skip_ws()) {
         return fail(Syntax::eof_value, Where::peek);
     }
-    const char first = *cur_;
-    switch (start_of(first)) {
-        case Start::literal:
-            if (!parse_literal()) {
+    // On the byte itself rather than through value_starts: this is the hot dispatch of generic reads, and the
+    // table's extra load shows in its time.
+    switch (*cur_) {
+        case 'n':
+            ++cur_;
+            if (!parse_ident("ull")) {
                 return false;
             }
             if constexpr (B != Build::none) {
-                set_literal(out, first);
+                out = Node{};
             }
             return true;
-        case Start::number: {
+        case 't':
+            ++cur_;
+            if (!parse_ident("rue")) {
+                return false;
+            }
+            if constexpr (B == Build::value) {
+                out.template emplace<bool>(true);
+            } else if constexpr (B == Build::content) {
+                out = Node{true};
+            }
+            return true;
+        case 'f':
+            ++cur_;
+            if (!parse_ident("alse")) {
+                return false;
+            }
+            if constexpr (B == Build::value) {
+                out.template emplace<bool>(false);
+            } else if constexpr (B == Build::content) {
+                out = Node{false};
+            }
+            return true;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': {
             Number n;
             if (!read_number_here<B != Build::none>(n)) {
                 return false;
@@ -795,7 +815,7 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             }
             return true;
         }
-        case Start::string: {
+        case '"': {
             ++cur_;
             std::string_view s;
             if (!parse_string(s)) {
@@ -808,7 +828,7 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             }
             return true;
         }
-        case Start::list: {
+        case '[': {
             [[maybe_unused]] std::conditional_t<B == Build::content, Content::List, NoNode> list;
             [[maybe_unused]] std::vector<Value>& elements = ctx_->value_elements;
             [[maybe_unused]] const std::size_t element_base = elements.size();
@@ -838,7 +858,7 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
             }
             return ok;
         }
-        case Start::object: {
+        case '{': {
             if constexpr (B == Build::value) {
                 // A failed read leaves an empty object: every caller drops what a failed read built.
                 return generic_object(out.template emplace<Value::Object>());
@@ -865,10 +885,9 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
                 return ok;
             }
         }
-        case Start::none:
+        default:
             return fail(Syntax::expected_value, Where::peek);
     }
-    return false;
 }
 
 bool TextReader::generic_object(Value::Object& out) {
