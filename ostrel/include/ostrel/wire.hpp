@@ -25,7 +25,25 @@ namespace ostrel::wire {
 
 namespace detail {
 inline constexpr const char* timestamp_out_of_range = "timestamp was not in range";
+
+/// Reads an optional text: null and the empty string are none, and any other string is handed to
+/// `read_text` (which sets `out`).
+template <class B, class T, class ReadText>
+[[nodiscard]] [[gnu::always_inline]] inline bool read_empty_string_or(B& b, std::optional<T>& out,
+                                                                      ReadText&& read_text) {
+    return json::read_null_or(b, out, [&] {
+        std::string_view s;
+        if (!b.read_string(s, "a string")) {
+            return false;
+        }
+        if (s.empty()) {
+            out.reset();
+            return true;
+        }
+        return read_text(s);
+    });
 }
+}  // namespace detail
 
 /// A timestamp: a JSON number of seconds since the epoch (an integer converted; "f64" otherwise); written
 /// as a floating-point number.
@@ -84,25 +102,10 @@ struct EmptyStringOrString {
     using value_type = std::optional<std::string>;
     template <class B>
     [[nodiscard]] static bool read(B& b, std::optional<std::string>& out) {
-        switch (b.read_option()) {
-            case json::Opt::none:
-                out.reset();
-                return true;
-            case json::Opt::error:
-                return false;
-            case json::Opt::some:
-                break;
-        }
-        std::string_view s;
-        if (!b.read_string(s, "a string")) {
-            return false;
-        }
-        if (s.empty()) {
-            out.reset();
-        } else {
+        return detail::read_empty_string_or(b, out, [&](std::string_view s) {
             out.emplace(s);
-        }
-        return true;
+            return true;
+        });
     }
     static void write(json::TextWriter& w, const std::optional<std::string>& v) { w.string(v ? *v : ""); }
     [[nodiscard]] static json::Value to_value(const std::optional<std::string>& v) {
@@ -118,29 +121,14 @@ struct EmptyStringOrParse {
     using value_type = std::optional<T>;
     template <class B>
     [[nodiscard]] static bool read(B& b, std::optional<T>& out) {
-        switch (b.read_option()) {
-            case json::Opt::none:
-                out.reset();
-                return true;
-            case json::Opt::error:
-                return false;
-            case json::Opt::some:
-                break;
-        }
-        std::string_view s;
-        if (!b.read_string(s, "a string")) {
-            return false;
-        }
-        if (s.empty()) {
-            out.reset();
+        return detail::read_empty_string_or(b, out, [&](std::string_view s) {
+            auto parsed = T::parse(s);
+            if (!parsed) {
+                return b.fail_custom(std::move(parsed.error()), json::Where::late);
+            }
+            out = std::move(*parsed);
             return true;
-        }
-        auto parsed = T::parse(s);
-        if (!parsed) {
-            return b.fail_custom(std::move(parsed.error()), json::Where::late);
-        }
-        out = std::move(*parsed);
-        return true;
+        });
     }
     static void write(json::TextWriter& w, const std::optional<T>& v) { w.string(v ? fmt::to_string(*v) : ""); }
     [[nodiscard]] static json::Value to_value(const std::optional<T>& v) {
@@ -154,21 +142,14 @@ struct OptionalSecondsAsDuration {
     using value_type = std::optional<Duration>;
     template <class B>
     [[nodiscard]] static bool read(B& b, std::optional<Duration>& out) {
-        switch (b.read_option()) {
-            case json::Opt::none:
-                out.reset();
-                return true;
-            case json::Opt::error:
+        return json::read_null_or(b, out, [&] {
+            std::int64_t seconds = 0;
+            if (!json::form::I64::read(b, seconds)) {
                 return false;
-            case json::Opt::some:
-                break;
-        }
-        std::int64_t seconds = 0;
-        if (!json::form::I64::read(b, seconds)) {
-            return false;
-        }
-        out = Duration::from_seconds(seconds);
-        return true;
+            }
+            out = Duration::from_seconds(seconds);
+            return true;
+        });
     }
     static void write(json::TextWriter& w, const std::optional<Duration>& d) {
         if (d) {

@@ -3,25 +3,9 @@
 
 namespace ostrel::json {
 
-Result<Value> parse_value(std::string_view text, Paths paths) {
-    detail::ReadContext ctx(paths == Paths::tracked);
-    detail::TextReader r(ctx, text);
-    Value v;
-    if (r.read_value(v)) {
-        return v;
-    }
-    return tl::unexpected(ctx.take_error(text));
-}
+Result<Value> parse_value(std::string_view text, Paths paths) { return read_from_text<Value>(text, paths); }
 
-Result<Content> parse_content(std::string_view text, Paths paths) {
-    detail::ReadContext ctx(paths == Paths::tracked);
-    detail::TextReader r(ctx, text);
-    Content c;
-    if (r.read_content(c)) {
-        return c;
-    }
-    return tl::unexpected(ctx.take_error(text));
-}
+Result<Content> parse_content(std::string_view text, Paths paths) { return read_from_text<Content>(text, paths); }
 
 namespace detail {
 

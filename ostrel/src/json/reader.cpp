@@ -7,9 +7,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace ostrel::json::detail {
 
@@ -243,42 +245,53 @@ bool TextReader::fail_custom(std::string message, Where w) {
     return ctx_->fail(std::move(message), offset_for(w), tracks_);
 }
 
+namespace {
+
+/// What a value is, told by its first byte: a literal (null, true or false), a number, a string, a list or
+/// an object; `none` for a byte that starts no value.
+enum class Start : std::uint8_t { none, literal, number, string, list, object };
+
+constexpr std::array<Start, 256> value_starts = [] {
+    std::array<Start, 256> t{};
+    for (const char c : {'n', 't', 'f'}) {
+        t[static_cast<unsigned char>(c)] = Start::literal;
+    }
+    t[static_cast<unsigned char>('-')] = Start::number;
+    for (char c = '0'; c <= '9'; ++c) {
+        t[static_cast<unsigned char>(c)] = Start::number;
+    }
+    t[static_cast<unsigned char>('"')] = Start::string;
+    t[static_cast<unsigned char>('[')] = Start::list;
+    t[static_cast<unsigned char>('{')] = Start::object;
+    return t;
+}();
+
+Start start_of(char c) noexcept { return value_starts[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+bool TextReader::parse_literal() {
+    switch (*cur_++) {
+        case 'n':
+            return parse_ident("ull");
+        case 't':
+            return parse_ident("rue");
+        default:
+            return parse_ident("alse");
+    }
+}
+
 bool TextReader::invalid_type_at_value(Expect expected) {
     const char c = cur_ < end_ ? *cur_ : '\0';
     Unexpected u;
-    switch (c) {
-        case 'n':
-            ++cur_;
-            if (!parse_ident("ull")) {
+    switch (start_of(c)) {
+        case Start::literal:
+            if (!parse_literal()) {
                 return false;
             }
-            u = Unexpected::null();
+            u = c == 'n' ? Unexpected::null() : Unexpected::of_bool(c == 't');
             break;
-        case 't':
-            ++cur_;
-            if (!parse_ident("rue")) {
-                return false;
-            }
-            u = Unexpected::of_bool(true);
-            break;
-        case 'f':
-            ++cur_;
-            if (!parse_ident("alse")) {
-                return false;
-            }
-            u = Unexpected::of_bool(false);
-            break;
-        case '-':
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '5':
-        case '6':
-        case '7':
-        case '8':
-        case '9': {
+        case Start::number: {
             Number n;
             if (!parse_number<true>(n)) {
                 return false;
@@ -286,7 +299,7 @@ bool TextReader::invalid_type_at_value(Expect expected) {
             u = n.unexpected();
             break;
         }
-        case '"': {
+        case Start::string: {
             ++cur_;
             std::string_view s;
             if (!parse_string(s)) {
@@ -295,13 +308,13 @@ bool TextReader::invalid_type_at_value(Expect expected) {
             u = Unexpected::of_string(s);
             break;
         }
-        case '[':
+        case Start::list:
             u = Unexpected::sequence();
             break;
-        case '{':
+        case Start::object:
             u = Unexpected::map();
             break;
-        default:
+        case Start::none:
             return fail(Syntax::expected_value, Where::peek);
     }
     return fail_invalid_type(u, expected, Where::here);
@@ -441,6 +454,19 @@ constexpr std::array<std::int8_t, 256> hex_values = [] {
 
 int hex_value(char c) noexcept { return hex_values[static_cast<unsigned char>(c)]; }
 
+/// The byte each one-letter escape stands for (`n` for a line feed), and 0 for every other letter.
+constexpr std::array<char, 256> short_escapes = [] {
+    std::array<char, 256> t{};
+    constexpr std::pair<char, char> escapes[] = {{'"', '"'}, {'\\', '\\'}, {'/', '/'}, {'b', '\b'},
+                                                 {'f', '\f'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
+    for (const auto& [letter, byte] : escapes) {
+        t[static_cast<unsigned char>(letter)] = byte;
+    }
+    return t;
+}();
+
+char short_escape(char letter) noexcept { return short_escapes[static_cast<unsigned char>(letter)]; }
+
 /// Writes code point `cp` as UTF-8 at `p`; returns the number of bytes (at most four).
 std::size_t put_utf8(char* p, std::uint32_t cp) noexcept {
     if (cp < 0x80) {
@@ -487,35 +513,14 @@ bool TextReader::parse_escape(char* out, std::size_t& n) {
     if (cur_ == end_) {
         return fail(Syntax::eof_string, Where::here);
     }
-    switch (*cur_++) {
-        case '"':
-            out[n++] = '"';
-            return true;
-        case '\\':
-            out[n++] = '\\';
-            return true;
-        case '/':
-            out[n++] = '/';
-            return true;
-        case 'b':
-            out[n++] = '\b';
-            return true;
-        case 'f':
-            out[n++] = '\f';
-            return true;
-        case 'n':
-            out[n++] = '\n';
-            return true;
-        case 'r':
-            out[n++] = '\r';
-            return true;
-        case 't':
-            out[n++] = '\t';
-            return true;
-        case 'u':
-            break;
-        default:
+    const char letter = *cur_++;
+    if (letter != 'u') {
+        const char decoded = short_escape(letter);
+        if (decoded == '\0') {
             return fail(Syntax::invalid_escape, Where::here);
+        }
+        out[n++] = decoded;
+        return true;
     }
     std::uint16_t n1 = 0;
     if (!decode_hex(n1)) {
@@ -608,25 +613,14 @@ bool TextReader::skip_string() {
         if (cur_ == end_) {
             return fail(Syntax::eof_string, Where::here);
         }
-        switch (*cur_++) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
-                break;
-            case 'u': {
-                std::uint16_t n = 0;
-                if (!decode_hex(n)) {
-                    return false;
-                }
-                break;
+        const char letter = *cur_++;
+        if (letter == 'u') {
+            std::uint16_t n = 0;
+            if (!decode_hex(n)) {
+                return false;
             }
-            default:
-                return fail(Syntax::invalid_escape, Where::here);
+        } else if (short_escape(letter) == '\0') {
+            return fail(Syntax::invalid_escape, Where::here);
         }
     }
 }
@@ -648,52 +642,29 @@ bool TextReader::skip_value() {
         }
         bool opened = false;
         char frame = 0;
-        switch (*cur_) {
-            case 'n':
-                ++cur_;
-                if (!parse_ident("ull")) {
+        switch (start_of(*cur_)) {
+            case Start::literal:
+                if (!parse_literal()) {
                     return false;
                 }
                 break;
-            case 't':
-                ++cur_;
-                if (!parse_ident("rue")) {
-                    return false;
-                }
-                break;
-            case 'f':
-                ++cur_;
-                if (!parse_ident("alse")) {
-                    return false;
-                }
-                break;
-            case '-':
-            case '0':
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-            case '5':
-            case '6':
-            case '7':
-            case '8':
-            case '9':
+            case Start::number:
                 if (!skip_number()) {
                     return false;
                 }
                 break;
-            case '"':
+            case Start::string:
                 ++cur_;
                 if (!skip_string()) {
                     return false;
                 }
                 break;
-            case '[':
-            case '{':
+            case Start::list:
+            case Start::object:
                 frame = *cur_++;
                 opened = true;
                 break;
-            default:
+            case Start::none:
                 return fail(Syntax::expected_value, Where::peek);
         }
         bool accept_comma = true;
@@ -790,6 +761,8 @@ bool TextReader::parse_any(typename BuildNode<B>::type& out) {
     if (!skip_ws()) {
         return fail(Syntax::eof_value, Where::peek);
     }
+    // On the byte itself rather than through value_starts: this is the hot dispatch of generic reads, and the
+    // table's extra load shows in its time.
     switch (*cur_) {
         case 'n':
             ++cur_;
@@ -1000,9 +973,6 @@ bool find_name(std::span<const NameEntry> names, std::string_view s, std::size_t
 }  // namespace
 
 bool TextReader::read_by_name(std::span<const NameEntry> names, std::size_t& index) {
-    if (held_) {
-        return read_by_name_held(names, index);
-    }
     if (!skip_ws()) {
         return fail(Syntax::eof_value, Where::peek);
     }
@@ -1013,6 +983,9 @@ bool TextReader::read_by_name(std::span<const NameEntry> names, std::size_t& ind
             return false;
         }
         return find_name(names, s, index) || unknown_variant(s, names, Where::here);
+    }
+    if (held_) {
+        return read_by_name_held(names, index);
     }
     if (*cur_ != '{') {
         return fail(Syntax::expected_value, Where::peek);
@@ -1056,22 +1029,10 @@ bool TextReader::read_by_name(std::span<const NameEntry> names, std::size_t& ind
 }
 
 bool TextReader::read_by_name_held(std::span<const NameEntry> names, std::size_t& index) {
-    if (!skip_ws()) {
-        return fail(Syntax::eof_value, Where::peek);
-    }
-    if (*cur_ == '"') {
-        ++cur_;
-        std::string_view s;
-        if (!parse_string(s)) {
-            return false;
-        }
-        return find_name(names, s, index) || unknown_variant(s, names, Where::late);
-    }
     if (*cur_ != '{') {
         return invalid_type_at_value("string or map");
     }
     // A map with exactly one key: the variant name, with null as its value.
-    const char* object_begin = cur_;
     if (!enter()) {
         return false;
     }
@@ -1106,7 +1067,6 @@ bool TextReader::read_by_name_held(std::span<const NameEntry> names, std::size_t
     if (!finish_object(true)) {
         return false;
     }
-    (void)object_begin;
     if (!find_name(names, owned_key, index)) {
         return unknown_variant(owned_key, names, Where::late);
     }

@@ -35,26 +35,16 @@ constexpr std::string_view expected_event = "internally tagged enum IcingaEvent"
 
 // ---- the kind's record from the held content ----
 
-/// The form a record travels in: itself, or a numeric-state form converted after reading.
+/// The form a record travels in: its numeric-state form where it has one (a to_numeric_state of its own),
+/// otherwise itself.
 template <class R>
 struct WireOf {
     using type = R;
 };
-template <>
-struct WireOf<state_change::IcingaEventStateChange> {
-    using type = state_change::IcingaEventStateChangeNumericState;
-};
-template <>
-struct WireOf<acknowledgement_set::IcingaEventAcknowledgementSet> {
-    using type = acknowledgement_set::IcingaEventAcknowledgementSetNumericState;
-};
-template <>
-struct WireOf<acknowledgement_cleared::IcingaEventAcknowledgementCleared> {
-    using type = acknowledgement_cleared::IcingaEventAcknowledgementClearedNumericState;
-};
-template <>
-struct WireOf<flapping::IcingaEventFlapping> {
-    using type = flapping::IcingaEventFlappingNumericState;
+template <class R>
+    requires requires(const R& record) { to_numeric_state(record); }
+struct WireOf<R> {
+    using type = decltype(to_numeric_state(std::declval<const R&>()));
 };
 
 /// Older servers and documentation name the flapping thresholds "flapping_threshold_low" and

@@ -55,6 +55,8 @@ TEST(Reader, SyntaxFailuresCarryTheirPlace) {
         {"-1e400", "number out of range at line 1 column 6"},
         {"1e99999999999", "number out of range at line 1 column 12"},
         {"\"\\x\"", "invalid escape at line 1 column 3"},
+        {"\"\\U0041\"", "invalid escape at line 1 column 3"},
+        {std::string("\"\\\0\"", 4), "invalid escape at line 1 column 3"},
         {"\"\\u12\"", "EOF while parsing a string at line 1 column 6"},
         {"\"\\u12x4\"", "invalid escape at line 1 column 6"},
         {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},

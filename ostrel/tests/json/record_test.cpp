@@ -157,6 +157,10 @@ TEST(Record, FailuresOfTheObjectForm) {
          "first_line: invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 34"},
         {R"({"path":5})", "path: invalid type: integer `5`, expected a string at line 1 column 9"},
         {R"({"path":null})", "path: invalid type: null, expected a string at line 1 column 12"},
+        {R"({"path":true})", "path: invalid type: boolean `true`, expected a string at line 1 column 12"},
+        {R"({"path":false})", "path: invalid type: boolean `false`, expected a string at line 1 column 13"},
+        {R"({"path":fals})", "path: expected ident at line 1 column 13"},
+        {R"({"path":x})", "path: expected value at line 1 column 9"},
         {R"({"path":["a"]})", "path: invalid type: sequence, expected a string at line 1 column 8"},
         {R"({"path":{}})", "path: invalid type: map, expected a string at line 1 column 8"},
         {R"({"first_line":"1"})", "first_line: invalid type: string \"1\", expected u64 at line 1 column 17"},
@@ -175,8 +179,22 @@ TEST(Record, FailuresOfTheObjectForm) {
 TEST(Record, SkippedValuesHaveNoNestingLimitAndTheirStringsAreNotDecoded) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_EQ(text_failure<Single>(R"({"flag":true,"x":)" + deep + "}"), "ok");
-    EXPECT_EQ(text_failure<Single>("{\"flag\":true,\"x\":\"\xff\\udc00\"}"), "ok");
-    EXPECT_EQ(text_failure<Single>(R"({"flag":true,"x":"\q"})"), "x: invalid escape at line 1 column 20");
+    // The value of the undeclared key "x", skipped: well-formed, but its strings are only scanned.
+    const Case cases[] = {
+        {"\"\xff\\udc00\"", "ok"},
+        {R"("\"\\\/\b\f\n\r\t\u0041")", "ok"},
+        {R"([null,true,false,-1.5e3,{"a":[]}])", "ok"},
+        {R"("\q")", "x: invalid escape at line 1 column 20"},
+        {R"("\U0041")", "x: invalid escape at line 1 column 20"},
+        {R"("\u00g1")", "x: invalid escape at line 1 column 23"},
+        {R"([tru])", "x: expected ident at line 1 column 22"},
+        {R"(nul)", "x: expected ident at line 1 column 21"},
+        {R"(falsy)", "x: expected ident at line 1 column 22"},
+        {R"([1,x])", "x: expected value at line 1 column 21"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text_failure<Single>(R"({"flag":true,"x":)" + c.text + "}"), c.error) << c.text;
+    }
 }
 
 TEST(Record, FailuresOfTheArrayForm) {

@@ -43,6 +43,21 @@ using NameEntry = detail::NameEntry;
 using TextReader = detail::TextReader;
 using ContentReader = detail::ContentReader;
 
+/// Reads an optional value: null is none, and anything else is read by `read_some` (which sets `out`).
+template <class B, class T, class ReadSome>
+[[nodiscard]] [[gnu::always_inline]] inline bool read_null_or(B& b, std::optional<T>& out, ReadSome&& read_some) {
+    switch (b.read_option()) {
+        case Opt::none:
+            out.reset();
+            return true;
+        case Opt::error:
+            return false;
+        case Opt::some:
+            break;
+    }
+    return read_some();
+}
+
 namespace form {
 template <class R>
 struct Record;
@@ -347,17 +362,7 @@ struct Optional {
     static constexpr bool absent_is_none = true;
     template <class B>
     [[nodiscard]] static bool read(B& b, value_type& out) {
-        switch (b.read_option()) {
-            case detail::Opt::none:
-                out.reset();
-                return true;
-            case detail::Opt::error:
-                return false;
-            case detail::Opt::some:
-                break;
-        }
-        out.emplace();
-        return F::read(b, *out);
+        return read_null_or(b, out, [&] { return F::read(b, out.emplace()); });
     }
     static void write(TextWriter& w, const value_type& v) {
         if (v) {

@@ -798,6 +798,8 @@ private:
         }
         return true;
     }
+    /// Reads null, true or false, whose first letter is at the cursor.
+    [[nodiscard]] bool parse_literal();
 
     template <bool Convert>
     [[nodiscard]] bool parse_number(Number& out);
@@ -820,6 +822,7 @@ private:
     [[nodiscard]] bool decode_hex(std::uint16_t& n);
     [[nodiscard]] bool skip_string();
     [[nodiscard]] bool skip_number();
+    /// The rest of read_by_name in held text, after white space, where no string stands: a map with one key.
     [[nodiscard]] bool read_by_name_held(std::span<const NameEntry> names, std::size_t& index);
     bool unknown_variant(std::string_view found, std::span<const NameEntry> names, Where w);
 
