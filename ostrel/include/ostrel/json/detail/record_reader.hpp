@@ -728,7 +728,7 @@ bool read_record(ContentReader& r, R& out) {
 
 template <class R>
 template <class B>
-bool form::Record<R>::read(B& b, R& out) {
+inline bool form::Record<R>::read(B& b, R& out) {
     return detail::read_record(b, out);
 }
 
