@@ -27,11 +27,9 @@ error::Result<boost::urls::url> join(const boost::urls::url_view& base, std::str
     return out;
 }
 
-std::string form_encode(std::string_view text) { return types::url_query::form_urlencode(text); }
-
 void append_query_pair(boost::urls::url& url, std::string_view key, std::string_view value) {
-    const std::string k = form_encode(key);
-    const std::string v = form_encode(value);
+    const std::string k = types::url_query::form_urlencode(key);
+    const std::string v = types::url_query::form_urlencode(value);
     url.encoded_params().append(boost::urls::param_pct_view(boost::urls::pct_string_view(k),
                                                             boost::urls::pct_string_view(v)));
 }

@@ -16,12 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/asio/use_future.hpp>
 
 #include "ostrel/api/action/acknowledge_problem.hpp"
 #include "ostrel/api/action/process_check_result.hpp"
@@ -34,6 +32,7 @@
 #include "ostrel/api/query/monitoring_objects/service.hpp"
 #include "ostrel/api/query/runtime_objects/downtime.hpp"
 #include "ostrel/types/event_stream.hpp"
+#include "support/run.hpp"
 
 namespace {
 
@@ -98,10 +97,7 @@ protected:
 
     template <class T>
     T run(asio::awaitable<T> operation) {
-        auto future = asio::co_spawn(ctx_, std::move(operation), asio::use_future);
-        ctx_.run();
-        ctx_.restart();
-        return future.get();
+        return ostrel::test::run(ctx_, std::move(operation));
     }
 
     /// Sends one request; a transport or decoding error fails the test.

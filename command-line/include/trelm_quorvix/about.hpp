@@ -10,7 +10,7 @@ namespace trelm_quorvix {
 inline constexpr std::string_view program_name = "quorvix";
 inline constexpr std::string_view about_text = "Command line client for the Icinga 2 API, built on ostrel";
 
-/// "quorvix 0.2.0": the version line.
+/// "quorvix " and `program_version`: the version line.
 [[nodiscard]] std::string_view version_line() noexcept;
 
 }  // namespace trelm_quorvix

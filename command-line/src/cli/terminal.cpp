@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t fallback_width = 80;
 constexpr std::size_t max_width = 100;
 
-std::size_t terminal_columns() {
+std::size_t terminal_width() {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         winsize size{};
         if (::isatty(fd) == 1 && ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
@@ -37,7 +37,7 @@ std::size_t help_width(const EnvLookup& env) {
         }
     }
     if (width == 0) {
-        width = terminal_columns();
+        width = terminal_width();
     }
     if (width == 0) {
         width = fallback_width;

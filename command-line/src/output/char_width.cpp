@@ -492,6 +492,10 @@ bool in(const Range* begin, const Range* end, char32_t cp) noexcept {
 }  // namespace
 
 unsigned char_width(char32_t cp) noexcept {
+    // Every character below the first of either table, plain ASCII among them, takes one column.
+    if (cp < std::min(zero_width[0].first, double_width[0].first)) {
+        return 1;
+    }
     if (in(std::begin(zero_width), std::end(zero_width), cp)) {
         return 0;
     }

@@ -58,7 +58,9 @@ std::string safe_text(std::string_view text, std::optional<std::size_t> tab_colu
             ++column;
         } else {
             out.append(text.substr(i - length, length));
-            column += char_width(d.code_point);
+            if (tab_column) {  // columns matter only to the next tab stop
+                column += char_width(d.code_point);
+            }
         }
     }
     return out;

@@ -15,9 +15,6 @@ namespace ostrel::url {
 /// Fails with `CouldNotParseUrlFragment` when `relative` does not parse or `base` cannot take a path.
 [[nodiscard]] error::Result<boost::urls::url> join(const boost::urls::url_view& base, std::string_view relative);
 
-/// application/x-www-form-urlencoded: A-Z a-z 0-9 * - . _ kept, space as "+", everything else %XX.
-[[nodiscard]] std::string form_encode(std::string_view text);
-
 /// Appends one form-encoded query pair.
 void append_query_pair(boost::urls::url& url, std::string_view key, std::string_view value);
 

@@ -170,9 +170,6 @@ Error ReadContext::take_error(std::string_view document) {
 void SpentText::element_starts(std::size_t array_offset, std::uint64_t index, std::size_t offset,
                                const PathStep& array_step) {
     if (!array_) {
-        if (index != 0) {
-            return;
-        }
         array_ = array_offset;
         given_.array = segment_of(array_step);
         given_.begin = offset;

@@ -18,6 +18,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "support/run.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -32,16 +33,7 @@ std::string fixture(std::string_view name) { return std::string(OSTREL_TEST_DATA
 
 Result run(std::vector<std::string> command, std::map<std::string, std::string> env = {},
            std::optional<std::chrono::nanoseconds> timeout = 10s) {
-    asio::io_context io;
-    std::optional<Result> out;
-    asio::co_spawn(io, inf::run_password_command(command, env, timeout), [&](std::exception_ptr e, Result r) {
-        if (e) {
-            std::rethrow_exception(e);
-        }
-        out = std::move(r);
-    });
-    io.run();
-    return std::move(out).value();
+    return ostrel::test::run(inf::run_password_command(command, env, timeout));
 }
 
 std::string message(const Result& r) { return r ? "password " + *r : r.error().message(); }

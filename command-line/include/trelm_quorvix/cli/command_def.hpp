@@ -2,7 +2,7 @@
 // help texts. One tree drives parsing, help and usage texts, man pages and completion scripts.
 #pragma once
 
-#include "trelm_quorvix/cli/value_list.hpp"
+#include "trelm_quorvix/value_list.hpp"
 
 #include <tl/expected.hpp>
 

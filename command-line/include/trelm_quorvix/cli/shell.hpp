@@ -1,7 +1,7 @@
 // The shells that completion scripts are generated for.
 #pragma once
 
-#include "trelm_quorvix/cli/value_list.hpp"
+#include "trelm_quorvix/value_list.hpp"
 
 #include <cstdint>
 #include <string_view>

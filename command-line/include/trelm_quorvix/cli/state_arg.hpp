@@ -1,7 +1,7 @@
 // The states that `--state` selects: four service states and two host states.
 #pragma once
 
-#include "trelm_quorvix/cli/value_list.hpp"
+#include "trelm_quorvix/value_list.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -27,14 +27,11 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <algorithm>
-#include <variant>
 
 namespace ostrel::json {
 

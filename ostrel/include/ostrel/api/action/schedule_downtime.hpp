@@ -71,9 +71,9 @@ struct ScheduleDowntime : detail::ActionEndpoint<ScheduleDowntime> {
 };
 
 /// Collects the fields of a `ScheduleDowntime`. Every field but `filter` must be set, the optional ones
-/// possibly to absent; the filter may select hosts or services. `build()` checks, in this order: a flexible
-/// downtime needs a duration; the filter selects hosts or services (`FilterObjectTypeMismatch`); a service
-/// filter cannot ask for all services; then the first required field unset (`UninitializedFieldInBuilder`).
+/// possibly to absent; the filter may select hosts or services. `build()` checks, in this order: the rules (a
+/// flexible downtime needs a duration; a service filter cannot ask for all services), the filter type
+/// (`FilterObjectTypeMismatch`), then the first required field unset (`UninitializedFieldInBuilder`).
 class ScheduleDowntimeBuilder : public detail::RequestBuilder<ScheduleDowntimeBuilder, ScheduleDowntime> {
     using R = ScheduleDowntime;
 

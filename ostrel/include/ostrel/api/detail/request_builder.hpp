@@ -39,29 +39,20 @@
 #include <tl/expected.hpp>
 
 #include "ostrel/error.hpp"
+#include "ostrel/json/debug.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/types/enums/object_type.hpp"
 #include "ostrel/types/filter.hpp"
 
 namespace ostrel::api::detail {
 
+using json::detail::member_value_t;
 template <class T>
-inline constexpr bool is_optional_v = false;
-template <class T>
-inline constexpr bool is_optional_v<std::optional<T>> = true;
-
-template <class M>
-struct member_traits;
-template <class C, class T>
-struct member_traits<T C::*> {
-    using value = T;
-};
-template <auto Member>
-using member_value_t = typename member_traits<decltype(Member)>::value;
+inline constexpr bool is_optional_v = json::detail::is_optional<T>::value;
 
 /// One field of a request: the member, its name, and whether a build needs it set.
 template <auto Member, bool Required>
 struct RequestField {
-    using value_type = member_value_t<Member>;
     static constexpr auto member = Member;
     static constexpr bool required = Required;
     std::string_view name;

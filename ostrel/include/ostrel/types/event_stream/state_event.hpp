@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "ostrel/json/json.hpp"
+#include "ostrel/json/record.hpp"
 #include "ostrel/wire.hpp"
 
 namespace ostrel::types::event_stream {
