@@ -1,4 +1,5 @@
-// Password commands as child processes on the event loop: posix_spawnp, a pidfd for the exit, a pipe for the output.
+// Password commands as child processes on the event loop: posix_spawnp into a process group of its own, a pidfd for
+// the exit, a pipe for the output.
 
 #include "ostrel/config/password_command.hpp"
 
@@ -40,8 +41,22 @@ constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 
 std::error_code errno_code(int err) { return {err, std::system_category()}; }
 
-// A started child that has not been reaped yet. Dropping it kills and reaps the child, so no wait that is abandoned
-// (an error, a cancelled operation, a destroyed loop) leaves a process running or a zombie behind.
+// The reason a command that prints more than a password may is stopped; the system has no error number for it.
+class OutputLimitCategory final : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "password output"; }
+    [[nodiscard]] std::string message(int /*condition*/) const override { return "output longer than 1 MiB"; }
+};
+static_assert(password_output_limit == std::size_t{1} << 20U, "the message names the limit");
+
+std::error_code output_too_long() noexcept {
+    static const OutputLimitCategory category;
+    return {1, category};
+}
+
+// A started child that has not been reaped yet, leader of a process group of its own that holds whatever it
+// starts. Dropping it kills the group and reaps the child, so no wait that is abandoned (an error, a cancelled
+// operation, a destroyed loop) leaves a process running or a zombie behind.
 class ChildGuard {
 public:
     explicit ChildGuard(pid_t pid) noexcept : pid_(pid) {}
@@ -51,7 +66,7 @@ public:
     ChildGuard& operator=(const ChildGuard&) = delete;
     ~ChildGuard() {
         if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
+            kill_all();
             int status = 0;
             while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
             }
@@ -59,6 +74,15 @@ public:
     }
 
     [[nodiscard]] pid_t pid() const noexcept { return pid_; }
+
+    /// Kills the child and everything in its process group. Only before the reaping: until then no other process
+    /// can take the child's id, nor the group's, which is the same.
+    void kill_all() const noexcept {
+        if (pid_ > 0) {
+            ::kill(-pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);  // in case it has moved to another group
+        }
+    }
 
     /// Reaps the child after it has ended; fills the wait status.
     [[nodiscard]] std::error_code reap(int& status) noexcept {
@@ -74,8 +98,6 @@ public:
             }
         }
     }
-
-    [[nodiscard]] bool reaped() const noexcept { return pid_ <= 0; }
 
 private:
     pid_t pid_;
@@ -206,8 +228,13 @@ tl::expected<Spawned, std::error_code> spawn(const std::vector<std::string>& com
         rc = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
     }
     if (rc == 0) {
-        // Signal dispositions that this process changed (a broken pipe is ignored here) are not the child's.
-        rc = ::posix_spawnattr_setflags(attr.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        // Signal dispositions that this process changed (a broken pipe is ignored here) are not the child's. A
+        // process group of its own lets one signal end whatever the command starts, a shell's children too.
+        rc = ::posix_spawnattr_setflags(attr.get(),
+                                        POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    }
+    if (rc == 0) {
+        rc = ::posix_spawnattr_setpgroup(attr.get(), 0);
     }
     if (rc == 0) {
         rc = ::posix_spawnattr_setsigmask(attr.get(), &none);
@@ -231,11 +258,19 @@ tl::expected<Spawned, std::error_code> spawn(const std::vector<std::string>& com
     return Spawned{pid, std::move(read_end)};
 }
 
-asio::awaitable<void> read_all(asio::posix::stream_descriptor& pipe, std::string& output, std::error_code& error) {
+// Reads the output to its end. Past the limit it kills the child's group, so that the wait for its exit ends too,
+// and sets `overrun`.
+asio::awaitable<void> read_all(asio::posix::stream_descriptor& pipe, const ChildGuard& child, std::string& output,
+                               std::error_code& error, bool& overrun) {
     char buffer[4096];
     for (;;) {
         auto [ec, n] = co_await pipe.async_read_some(asio::buffer(buffer), use_tuple);
         output.append(buffer, n);
+        if (output.size() > password_output_limit) {
+            overrun = true;
+            child.kill_all();
+            co_return;
+        }
         if (ec == asio::error::eof) {
             co_return;
         }
@@ -246,14 +281,12 @@ asio::awaitable<void> read_all(asio::posix::stream_descriptor& pipe, std::string
     }
 }
 
-asio::awaitable<void> wait_exit(asio::posix::stream_descriptor& pidfd, ChildGuard& child, int& status,
-                                std::error_code& error) {
+// Waits until the child has ended; it stays unreaped, so its group can still be killed.
+asio::awaitable<void> wait_exit(asio::posix::stream_descriptor& pidfd, std::error_code& error) {
     auto [ec] = co_await pidfd.async_wait(asio::posix::descriptor_base::wait_read, use_tuple);
     if (ec) {
         error = ec;
-        co_return;
     }
-    error = child.reap(status);
 }
 
 // Reaps a killed child once it is gone, without holding up the caller.
@@ -330,30 +363,36 @@ asio::awaitable<tl::expected<std::string, Icinga2InstanceFileError>> run_passwor
     std::string output;
     std::error_code read_error;
     std::error_code wait_error;
-    int status = 0;
+    bool overrun = false;
     if (timeout) {
-        auto winner = co_await ((read_all(output_pipe, output, read_error) &&
-                                 wait_exit(exit_watch, child, status, wait_error)) ||
+        auto winner = co_await ((read_all(output_pipe, child, output, read_error, overrun) &&
+                                 wait_exit(exit_watch, wait_error)) ||
                                 timer.async_wait(use_tuple));
         if (winner.index() == 1) {
             const auto [timer_error] = std::get<1>(winner);
             if (timer_error) {
                 co_return exec_error(timer_error);
             }
-            if (!child.reaped()) {
-                ::pidfd_send_signal(exit_watch.native_handle(), SIGKILL, nullptr, 0);
-                asio::co_spawn(executor, reap_later(std::move(exit_watch), std::move(child)), asio::detached);
-            }
+            child.kill_all();
+            asio::co_spawn(executor, reap_later(std::move(exit_watch), std::move(child)), asio::detached);
             co_return tl::unexpected(Icinga2InstanceFileError::PasswordCommandTimeout{text, *timeout});
         }
     } else {
-        co_await (read_all(output_pipe, output, read_error) && wait_exit(exit_watch, child, status, wait_error));
+        co_await (read_all(output_pipe, child, output, read_error, overrun) && wait_exit(exit_watch, wait_error));
+    }
+    if (overrun) {
+        co_return exec_error(output_too_long());
     }
     if (read_error) {
         co_return exec_error(read_error);
     }
     if (wait_error) {
         co_return exec_error(wait_error);
+    }
+    // The child has ended: reaping it does not wait.
+    int status = 0;
+    if (auto ec = child.reap(status)) {
+        co_return exec_error(ec);
     }
     FinishedChild finished;
     if (WIFEXITED(status)) {
