@@ -4,6 +4,7 @@
 #include "ostrel/config/password_command.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 // glibc 2.36's <sys/pidfd.h> lacks the C linkage block.
@@ -11,6 +12,7 @@ extern "C" {
 #include <sys/pidfd.h>
 }
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,13 +56,40 @@ std::error_code output_too_long() noexcept {
     return {1, category};
 }
 
+class Fd {
+public:
+    explicit Fd(int fd = -1) noexcept : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&&) = delete;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    [[nodiscard]] int get() const noexcept { return fd_; }
+    int release() noexcept { return std::exchange(fd_, -1); }
+    void reset(int fd) noexcept {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
 // A started child that has not been reaped yet, leader of a process group of its own that holds whatever it
 // starts. Dropping it kills the group and reaps the child, so no wait that is abandoned (an error, a cancelled
-// operation, a destroyed loop) leaves a process running or a zombie behind.
+// operation, a destroyed loop) leaves a process running or a zombie behind. When the child's group was given the
+// terminal, it comes back to this process's group once the child ends or is killed.
 class ChildGuard {
 public:
-    explicit ChildGuard(pid_t pid) noexcept : pid_(pid) {}
-    ChildGuard(ChildGuard&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+    ChildGuard(pid_t pid, Fd terminal) noexcept : pid_(pid), terminal_(std::move(terminal)) {}
+    ChildGuard(ChildGuard&& other) noexcept
+        : pid_(std::exchange(other.pid_, -1)), terminal_(std::move(other.terminal_)) {}
     ChildGuard& operator=(ChildGuard&&) = delete;
     ChildGuard(const ChildGuard&) = delete;
     ChildGuard& operator=(const ChildGuard&) = delete;
@@ -81,11 +110,13 @@ public:
         if (pid_ > 0) {
             ::kill(-pid_, SIGKILL);
             ::kill(pid_, SIGKILL);  // in case it has moved to another group
+            take_back_terminal();
         }
     }
 
     /// Reaps the child after it has ended; fills the wait status.
     [[nodiscard]] std::error_code reap(int& status) noexcept {
+        take_back_terminal();
         for (;;) {
             if (::waitpid(pid_, &status, 0) >= 0) {
                 pid_ = -1;
@@ -100,7 +131,23 @@ public:
     }
 
 private:
+    // Only while the child's group has the terminal: a group of the same session may have taken it since.
+    void take_back_terminal() const noexcept {
+        if (terminal_.get() < 0 || pid_ <= 0 || ::tcgetpgrp(terminal_.get()) != pid_) {
+            return;
+        }
+        // This process is in the background now: without SIGTTOU blocked, tcsetpgrp would stop it.
+        sigset_t ttou;
+        sigset_t old;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        ::pthread_sigmask(SIG_BLOCK, &ttou, &old);
+        ::tcsetpgrp(terminal_.get(), ::getpgrp());
+        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+
     pid_t pid_;
+    Fd terminal_;
 };
 
 class FileActions {
@@ -125,31 +172,6 @@ public:
 
 private:
     posix_spawnattr_t attr_{};
-};
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) noexcept : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&&) = delete;
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    [[nodiscard]] int get() const noexcept { return fd_; }
-    int release() noexcept { return std::exchange(fd_, -1); }
-    void reset(int fd) noexcept {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
 };
 
 // Moves a descriptor above the standard ones so that the child's redirections cannot clobber it.
@@ -194,7 +216,18 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 struct Spawned {
     pid_t pid = -1;
     Fd output;
+    /// The controlling terminal when the child's group was given it; else closed.
+    Fd terminal;
 };
+
+// The controlling terminal when this process's group has it in the foreground; else closed.
+Fd foreground_terminal() {
+    Fd terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (terminal.get() >= 0 && ::tcgetpgrp(terminal.get()) != ::getpgrp()) {
+        terminal.reset(-1);
+    }
+    return terminal;
+}
 
 tl::expected<Spawned, std::error_code> spawn(const std::vector<std::string>& command,
                                              const std::map<std::string, std::string>& extra_env) {
@@ -210,6 +243,14 @@ tl::expected<Spawned, std::error_code> spawn(const std::vector<std::string>& com
     if (auto ec = lift(write_end)) {
         return tl::unexpected(ec);
     }
+    // A command that asks on the terminal must be able to read it, as a shell's job in the foreground can; in a
+    // group of its own it could not unless that group has the terminal.
+    Fd terminal = foreground_terminal();
+    if (terminal.get() >= 0) {
+        if (auto ec = lift(terminal)) {
+            return tl::unexpected(ec);
+        }
+    }
 
     FileActions actions;
     SpawnAttributes attr;
@@ -222,6 +263,10 @@ tl::expected<Spawned, std::error_code> spawn(const std::vector<std::string>& com
     int rc = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (rc == 0) {
         rc = ::posix_spawn_file_actions_adddup2(actions.get(), write_end.get(), STDOUT_FILENO);
+    }
+    if (rc == 0 && terminal.get() >= 0) {
+        // Done in the child after it has joined its group, with its signals still blocked.
+        rc = ::posix_spawn_file_actions_addtcsetpgrp_np(actions.get(), terminal.get());
     }
     if (rc == 0) {
         // Pooled TLS sockets, other children's pipes and the like stay in this process.
@@ -255,7 +300,7 @@ tl::expected<Spawned, std::error_code> spawn(const std::vector<std::string>& com
     if (rc != 0) {
         return tl::unexpected(errno_code(rc));
     }
-    return Spawned{pid, std::move(read_end)};
+    return Spawned{pid, std::move(read_end), std::move(terminal)};
 }
 
 // Reads the output to its end. Past the limit it kills the child's group, so that the wait for its exit ends too,
@@ -348,7 +393,7 @@ asio::awaitable<tl::expected<std::string, Icinga2InstanceFileError>> run_passwor
     if (!spawned) {
         co_return exec_error(spawned.error());
     }
-    ChildGuard child(spawned->pid);
+    ChildGuard child(spawned->pid, std::move(spawned->terminal));
     asio::steady_timer timer(executor);
     if (timeout) {
         timer.expires_after(*timeout);

@@ -7,8 +7,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +20,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -328,6 +333,108 @@ TEST(PasswordCommandBounds, AbandonedWaitKillsEverythingTheCommandStarted) {
         ASSERT_FALSE(processes.pids.empty());
         EXPECT_TRUE(eventually([&] { return processes.all_ended(); })) << "the sleep does not outlive the wait";
         EXPECT_EQ(children(), std::vector<pid_t>{}) << "the command was reaped";
+    }
+}
+
+// In a process of its own that has `terminal` as its controlling terminal, in the foreground: runs `command` and
+// writes to `report` its result's message, then whether this process had the terminal back when the result came
+// ("back" or "lost").
+[[noreturn]] void prompt_in_session(int terminal, int report, const std::vector<std::string>& command,
+                                    std::chrono::nanoseconds timeout) {
+    if (::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) {
+        std::_Exit(2);
+    }
+    asio::io_context io;
+    std::optional<Result> result;
+    bool back = false;
+    asio::co_spawn(io, inf::run_password_command(command, {}, timeout), [&](std::exception_ptr e, Result r) {
+        // Looked at as the result arrives, not once the loop has reaped a killed child as well.
+        back = ::tcgetpgrp(terminal) == ::getpgrp();
+        if (!e) {
+            result = std::move(r);
+        }
+    });
+    io.run();
+    std::string text = result ? message(*result) : "no result";
+    text += back ? " back" : " lost";
+    std::ignore = ::write(report, text.data(), text.size());
+    std::_Exit(0);
+}
+
+// Runs `command` in a session of its own on a new terminal on which "typed secret" and a line feed are typed;
+// gives what `prompt_in_session` reported, or nothing when that did not end within 10 s.
+std::optional<std::string> on_terminal(const std::vector<std::string>& command, std::chrono::nanoseconds timeout) {
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty";
+        return std::nullopt;
+    }
+    int fds[2] = {-1, -1};
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe2";
+        return std::nullopt;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(master);
+        ::close(fds[0]);
+        prompt_in_session(slave, fds[1], command, timeout);
+    }
+    ::close(slave);
+    ::close(fds[1]);
+    const std::string typed = "typed secret\n";
+    EXPECT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+
+    // The terminal's echo and the prompt are drained so that nothing blocks on them; the report ends at its end.
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    std::string report;
+    bool done = false;
+    char buffer[4096];
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (pid > 0 && !done && std::chrono::steady_clock::now() < until) {
+        pollfd p[2] = {{fds[0], POLLIN, 0}, {master, POLLIN, 0}};
+        ::poll(p, 2, 100);
+        while (::read(master, buffer, sizeof buffer) > 0) {
+        }
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0) {
+            report.append(buffer, static_cast<std::size_t>(n));
+        }
+        done = n == 0;
+    }
+    if (pid > 0) {
+        if (!done) {
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(fds[0]);
+    ::close(master);
+    if (!done) {
+        return std::nullopt;
+    }
+    return report;
+}
+
+TEST(PasswordCommandBounds, CommandsInTheForegroundOfTheTerminal) {
+    // A command that asks on the terminal reads it as a shell's job in the foreground would, though its group is
+    // its own; the terminal comes back when it ends, and when it is killed.
+    struct Case {
+        std::vector<std::string> command;
+        std::chrono::nanoseconds timeout;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {{"sh", "-c", "printf 'Password: ' >/dev/tty; read -r pw </dev/tty; echo \"$pw\""}, 5s,
+         "password typed secret back"},
+        {{"sh", "-c", "sleep 78; echo pw"}, 300ms, "password command `sh -c sleep 78; echo pw` timed out after 300ms back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(inf::command_text(c.command));
+        EXPECT_EQ(on_terminal(c.command, c.timeout), c.report);
     }
 }
 
