@@ -41,7 +41,9 @@ using inf::Icinga2InstanceFileError;
 using namespace std::chrono_literals;
 using Result = tl::expected<std::string, Icinga2InstanceFileError>;
 
-std::string fixture(std::string_view name) { return std::string(OSTREL_TEST_DATA_DIR) + "/password/" + std::string(name); }
+std::string fixture(std::string_view name) {
+    return std::string(OSTREL_TEST_DATA_DIR) + "/password/" + std::string(name);
+}
 
 std::string message(const Result& r) { return r ? "password " + *r : r.error().message(); }
 
@@ -430,7 +432,8 @@ TEST(PasswordCommandBounds, CommandsInTheForegroundOfTheTerminal) {
     const std::vector<Case> cases = {
         {{"sh", "-c", "printf 'Password: ' >/dev/tty; read -r pw </dev/tty; echo \"$pw\""}, 5s,
          "password typed secret back"},
-        {{"sh", "-c", "sleep 78; echo pw"}, 300ms, "password command `sh -c sleep 78; echo pw` timed out after 300ms back"},
+        {{"sh", "-c", "sleep 78; echo pw"}, 300ms,
+         "password command `sh -c sleep 78; echo pw` timed out after 300ms back"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(inf::command_text(c.command));
