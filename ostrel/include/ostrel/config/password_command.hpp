@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@
 #include "ostrel/config/instance_file_error.hpp"
 
 namespace ostrel::config::instance_file {
+
+/// The most standard output a password command may write: a password is one line, so this is generous. Past it
+/// the command is killed and fails with PasswordCommandExec.
+inline constexpr std::size_t password_output_limit = std::size_t{1} << 20U;
 
 /// A password command that has ended: how, and the bytes it wrote to its standard output.
 struct FinishedChild {
@@ -31,9 +36,10 @@ struct FinishedChild {
 
 /// Runs `command` (program looked up in PATH when it has no slash, then its arguments, no shell) with the process
 /// environment plus `env`, standard input from /dev/null, standard error inherited and standard output read to
-/// its end, and returns the password it printed. With a time-out the child is killed when it overruns it. Fails
-/// with PasswordCommandEmpty, PasswordCommandExec, PasswordCommandTimeout or a `password_from_output` error. An
-/// abandoned wait kills the child as well; a child is always reaped. Takes its arguments by value: the operation
+/// its end, and returns the password it printed. The child leads a process group of its own; when it overruns the
+/// time-out, or its output `password_output_limit`, that whole group is killed. Fails with PasswordCommandEmpty,
+/// PasswordCommandExec (also for too much output), PasswordCommandTimeout or a `password_from_output` error. An
+/// abandoned wait kills the group as well; a child is always reaped. Takes its arguments by value: the operation
 /// may outlive the caller's temporaries.
 [[nodiscard]] boost::asio::awaitable<tl::expected<std::string, Icinga2InstanceFileError>> run_password_command(
     std::vector<std::string> command, std::map<std::string, std::string> env,
