@@ -353,7 +353,9 @@ TEST(EventStream, LineLongerThanTheLimitEndsTheStream) {
         }
         const Icinga2Async client = client_for(server.url());
         asio::io_context ctx;
-        std::vector<std::string> items = ostrel::test::run(ctx, read_all(client, {"CheckResult"}, "q", std::nullopt));
+        // Each case takes well under a second; a stream that waits for the end of an endless line fails here.
+        std::vector<std::string> items =
+            ostrel::test::run(ctx, read_all(client, {"CheckResult"}, "q", std::nullopt), std::chrono::seconds(15));
         for (std::string& item : items) {
             if (item.size() > 100) {
                 item = "type of " + std::to_string(item.size()) + " bytes";
