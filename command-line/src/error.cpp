@@ -49,6 +49,10 @@ std::string Error::message() const {
     const std::string text = std::visit(
         ostrel::Overload{
             []<Wrapping V>(const V& e) { return fmt::format("{}{}", V::prefix, wrapped_text(e.error)); },
+            [](const E::StreamEnded& e) {
+                // An instance name is a file name: a line feed in it must not start a line of its own either.
+                return fmt::format("event stream of Icinga instance {} ended", escape_controls(e.instance));
+            },
             [](const E::Json& e) { return fmt::format("JSON error: {}", e.message); },
             [](const E::NoConfigDir& e) {
                 return fmt::format("no Icinga instance config directory found (tried {}); use --config-dir or "

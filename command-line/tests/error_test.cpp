@@ -55,6 +55,7 @@ TEST(Error, MessagesAndExitCodes) {
         {Error::GenerateManpage{file_error("failed to create file", "/m/quorvix.1", std::make_error_code(std::errc::permission_denied))},
          "error generating man pages: failed to create file `/m/quorvix.1`: Permission denied", 1},
         {Error::GenerateShellCompletion{epipe}, "error generating shell completion: Broken pipe", 1},
+        {Error::StreamEnded{"prod"}, "event stream of Icinga instance prod ended", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.message(), c.message);
@@ -72,6 +73,7 @@ TEST(Error, MessagesEscapeControlCharactersFromOutside) {
         {Error::ActionFailed{"500 a\rb\tc\x7f"}, "Icinga reported failures: 500 a\\rb\\tc\\u{7f}"},
         {Error::Json{"bad \xff byte"}, "JSON error: bad \\x{ff} byte"},
         {Error::NotFound{"first line\nsecond line"}, "first line\nsecond line"},
+        {Error::StreamEnded{"a\x1b]0;b\x07\nc"}, "event stream of Icinga instance a\\u{1b}]0;b\\u{7}\\nc ended"},
         // Quoted names are escaped once only.
         {Error::UnknownInstance{"x\x1b", "a\x1b"}, "no Icinga instance matches \"x\\u{1b}\" (known: a\\u{1b})"},
     };

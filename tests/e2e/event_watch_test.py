@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""`quorvix event watch` against the real Icinga 2 of the end-to-end fixture, and against small local servers
-that send exactly the replies a case needs (broken lines, error replies, two instances in a fixed order).
+"""`quorvix event watch` against the real Icinga 2 of the end-to-end fixture, against small local servers
+that send exactly the replies a case needs (broken lines, error replies, two instances in a fixed order), and
+against a server of its own that reloads its configuration during a watch.
 
-Usage: event_watch_test.py   (ICINGA_E2E_ENV names the server's env file, QUORVIX_BINARY the program)
+Usage: event_watch_test.py [RealServer FakeServers Reload]
+       (ICINGA_E2E_ENV names the server's env file, QUORVIX_BINARY the program)
 The real-server cases change state (check results, acknowledgements) and put it back before they end.
 """
 import base64
@@ -23,7 +25,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (ENV_FILE, HERE, LocalHTTPServer, Server, instance_dir, program_env,  # noqa: E402
-                         quorvix_command, read_env, write_instance)
+                         quorvix_command, read_env, start_server, stop_server, write_instance)
 
 RECORDED_EVENTS = os.path.join(HERE, "..", "..", "command-line", "tests", "data", "events", "events.ndjson")
 
@@ -103,6 +105,16 @@ def collect(watch, done, before=(), timeout=30.0):
             raise AssertionError(f"no matching lines within {timeout} s; seen: {[*before, *lines]}")
         lines.append(line)
     return lines
+
+
+def ended(instance):
+    """The text that tells of the end of an instance's event stream (as a warning, or as the last error)."""
+    return f"event stream of Icinga instance {instance} ended"
+
+
+def warned_ended(err, instance):
+    """Whether standard error holds the warning that the stream of `instance` ended."""
+    return re.search(rf"^\S+ +WARN trelm_quorvix::commands: {re.escape(ended(instance))}$", err, re.M) is not None
 
 
 def lines_within(watch, seconds):
@@ -481,7 +493,9 @@ class FakeServers(unittest.TestCase):
         server = self.fake("one", Script(pieces=[state_change + b"\r\n", ack]))  # the last line has no line feed
         pid, status, out, err = self.run_watch("--host", 'we"b', "--service", "s", "--type", "state-change",
                                                "--type", "comment-removed", "--type", "state-change")
-        self.assertEqual(status, 0, err)
+        # The stream of the only instance ended: the watch fails rather than end as if interrupted.
+        self.assertEqual(status, 1, err)
+        self.assertTrue(err.endswith(ended("one") + "\n"), err)
         self.assertEqual(out.splitlines(), [
             "2026-12-21 03:11:26 one StateChange app01!heartbeat 2 flip 1",
             "2026-12-21 03:11:24 one AcknowledgementSet web02!http 2 known issue",
@@ -504,7 +518,8 @@ class FakeServers(unittest.TestCase):
     def test_without_host_no_filter_and_default_kinds(self):
         server = self.fake("one", Script())
         _, status, out, err = self.run_watch()
-        self.assertEqual((status, out), (0, ""), err)
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertTrue(err.endswith(ended("one") + "\n"), err)
         request = server.requests[0]
         self.assertEqual(request["body"], b"")
         self.assertEqual([v for k, v in request["query"] if k == "types"], [
@@ -513,12 +528,21 @@ class FakeServers(unittest.TestCase):
         # A host pattern watches every instance and compares with Icinga's match().
         other = self.fake("two", Script())
         _, status, out, err = self.run_watch("--host", "web*")
-        self.assertEqual((status, out), (0, ""), err)
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertEnded(err, {"one", "two"})
         for s in (server, other):
             self.assertEqual(json.loads(s.requests[-1]["body"])["filter"],
                              '(event.host != "" && match("web*", event.host)) || '
                              '(event.downtime.host_name != "" && match("web*", event.downtime.host_name)) || '
                              '(event.comment.host_name != "" && match("web*", event.comment.host_name))')
+
+    def assertEnded(self, err, instances):
+        """Each of `instances` ended: the one that ended last is the error, each other one a warning."""
+        last = re.search(r"event stream of Icinga instance (\S+) ended\n$", err)
+        self.assertIsNotNone(last, err)
+        self.assertIn(last.group(1), instances, err)
+        for instance in instances - {last.group(1)}:
+            self.assertTrue(warned_ended(err, instance), (instance, err))
 
     def test_streams_are_merged_and_nothing_is_lost_while_the_next_one_opens(self):
         second_open = threading.Event()
@@ -541,7 +565,8 @@ class FakeServers(unittest.TestCase):
         lines.append(w.line(30))
         self.assertNotIn(None, lines, lines)
         status, out, err = w.finish()
-        self.assertEqual((status, out), (0, ""), err)
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertEnded(err, {"one", "two"})
         events = [json.loads(line) for line in lines]
         self.assertEqual([(e["instance"], e["type"]) for e in events],
                          [("one", "StateChange"), ("two", "AcknowledgementSet"), ("one", "CheckResult")])
@@ -579,8 +604,11 @@ class FakeServers(unittest.TestCase):
         self.assertIsNone(w.proc.poll())
         release.set()
         self.assertEqual(w.line(10), "2026-12-21 03:11:26 two StateChange app01!heartbeat 2 flip 1")
+        # one's end was told of as a warning; two's, the last, ends the watch.
         status, out, err = w.finish()
-        self.assertEqual((status, out), (0, ""), err)
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertTrue(warned_ended(err, "one"), err)
+        self.assertTrue(err.endswith("\n" + ended("two") + "\n"), err)
 
     def test_closed_standard_output_is_an_io_error(self):
         self.fake("one", Script(pieces=[recorded("StateChange") + b"\n"] * 3))
@@ -594,6 +622,84 @@ class FakeServers(unittest.TestCase):
             os.close(write_end)
         self.assertEqual(done.returncode, 1)
         self.assertIn(b"I/O error: ", done.stderr)
+
+
+class Reload(unittest.TestCase):
+    """Icinga 2 ends every event stream when it reloads its configuration (SIGHUP, as every deploy sends it).
+    The server is one of its own: a reload of the shared one would break the requests of tests beside this."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="quorvix-event-reload-")
+        cls.server_dir = os.path.join(cls.tmp, "server")
+        try:
+            cls.env = start_server(cls.server_dir, timeout=240, failure="the reload test's server did not start:\n")
+        except RuntimeError:
+            shutil.rmtree(cls.tmp, ignore_errors=True)
+            raise
+        cls.icinga = Icinga(cls.env)
+        cls.config = instance_dir(os.path.join(cls.tmp, "instances"), cls.env["ICINGA_E2E_INSTANCES_DIR"],
+                                  {"e2e-password": "alpha"})
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_server(cls.server_dir)
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def reload(self):
+        with open(os.path.join(self.server_dir, "run", "icinga2.pid"), encoding="ascii") as f:
+            os.kill(int(f.read().strip()), signal.SIGHUP)
+        # The next case needs the API again; the reload takes a few seconds.
+        self.addCleanup(self.wait_for_api)
+
+    def wait_for_api(self, timeout=60.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                if self.icinga.curl("v1/status/IcingaApplication", timeout=5)[0] == 200:
+                    return
+            except subprocess.CalledProcessError:
+                pass
+            time.sleep(0.5)
+        raise AssertionError(f"the API did not answer within {timeout} s after the reload")
+
+    def watch_until_open(self, config):
+        """A watch of check results whose streams are open: a heartbeat result of alpha has come through."""
+        w = Watch(self.tmp, config, "--type", "check-result")
+        self.addCleanup(lambda: w.proc.poll() is None and w.stop())
+        until_line(w, self.icinga.restore_heartbeat, accept=lambda l: " alpha CheckResult app01!heartbeat " in l)
+        return w
+
+    def test_a_reload_ends_the_watch_with_an_error(self):
+        w = self.watch_until_open(self.config)
+        self.reload()
+        status, out, err = w.finish(timeout=60)
+        self.assertEqual(status, 1, err)
+        self.assertTrue(err.endswith("\n" + ended("alpha") + "\n"), err)
+        self.assertNotIn("event stream error", err)
+        self.assertFalse(warned_ended(err, "alpha"), err)
+
+    def test_an_instance_whose_stream_ended_leaves_the_others_watched(self):
+        # early's stream ends at once (a stand-in server), alpha's goes on until the reload.
+        config = os.path.join(self.tmp, "two-instances")
+        instance_dir(config, self.env["ICINGA_E2E_INSTANCES_DIR"], {"e2e-password": "alpha"})
+        early = FakeInstance(Script())
+        self.addCleanup(early.close)
+        write_instance(config, "early", early.url, "watcher", "s3cret")
+        w = self.watch_until_open(config)
+        self.assertTrue(early.received.is_set())
+        # Still watching alpha after early ended: a later result comes through too.
+        self.icinga.heartbeat(0, "HEARTBEAT OK - after early ended")
+        until_line(w, lambda: None, accept=lambda l: l.endswith(" alpha CheckResult app01!heartbeat  "
+                                                                 "HEARTBEAT OK - after early ended"))
+        self.addCleanup(self.icinga.restore_heartbeat)
+        self.assertIsNone(w.proc.poll())
+        self.reload()
+        status, out, err = w.finish(timeout=60)
+        self.assertEqual(status, 1, err)
+        self.assertTrue(warned_ended(err, "early"), err)
+        self.assertTrue(err.endswith("\n" + ended("alpha") + "\n"), err)
+        self.assertLess(err.index(ended("early")), err.index(ended("alpha")), err)
 
 
 if __name__ == "__main__":

@@ -94,11 +94,13 @@ public:
         static constexpr Name variant_name = "GenerateShellCompletion", prefix = "error generating shell completion: ";
         IoError error;
     };
+    /// The event stream of the last instance still watched ended (Icinga ends them on every reload).
+    struct StreamEnded { static constexpr Name variant_name = "StreamEnded"; std::string instance; };
 
     using Variant = std::variant<Icinga, InstanceConfig, EventStream, Io, Json, NoConfigDir, NoInstances, UnknownInstance,
                                  AmbiguousInstance, UnknownHost, NotFound, InvalidTime, PassiveCheck,
                                  ActionFailed, ProblemsFound, NoCacheDir, ClientCertificate, LogFilterParse,
-                                 GenerateManpage, GenerateShellCompletion>;
+                                 GenerateManpage, GenerateShellCompletion, StreamEnded>;
 
     /// Wraps one variant: `Error e = Error::InvalidTime{"tomorrow", "..."};`.
     template <class V>

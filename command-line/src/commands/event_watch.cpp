@@ -7,9 +7,11 @@
 #include "ostrel/io_error.hpp"
 #include "ostrel/json/debug.hpp"
 #include "ostrel/json/writer.hpp"
+#include "ostrel/log.hpp"
 #include "ostrel/types/event_stream.hpp"
 #include "ostrel/types/rest.hpp"
 #include "trelm_quorvix/commands/coroutine_error.hpp"
+#include "trelm_quorvix/commands/queries.hpp"
 #include "trelm_quorvix/output/emit.hpp"
 #include "trelm_quorvix/timespec.hpp"
 
@@ -51,6 +53,28 @@ struct EventDecoder {
 
 using Stream = ostrel::api::async_client::EventStream<EventDecoder>;
 using Item = tl::expected<IcingaEvent, ostrel::io::Error>;
+
+/// The items of an instance's stream, then one empty item that marks its end, then nothing more: the merge
+/// says only when every stream has ended, the watch must know of each.
+class EndMarked {
+public:
+    explicit EndMarked(Stream stream) : stream_(std::move(stream)) {}
+
+    [[nodiscard]] boost::asio::awaitable<std::optional<std::optional<Item>>> next() {
+        std::optional<std::optional<Item>> out;
+        if (!marked_) {
+            std::optional<Item> item = co_await stream_.next();
+            marked_ = !item.has_value();
+            out = std::move(item);
+        }
+        co_return out;
+    }
+
+private:
+    Stream stream_;
+    bool marked_ = false;
+};
+using Merged = ostrel::async::Merge<std::optional<Item>>;
 
 /// The value at `path` through nested objects: a string's content, any other value's compact JSON text;
 /// nothing for a missing key, a non-object on the way or a null at the end.
@@ -222,6 +246,44 @@ error::Error stream_failure(const std::exception_ptr& failure) {
     return error::Error(error::Error::EventStream{error::IoError{{}, std::move(text)}});
 }
 
+/// Prints the merged items as they arrive. A stream that ends while others remain is told of in a warning; the
+/// end of the last one fails the watch.
+boost::asio::awaitable<error::Result<void>> print_events(Merged& merge, const std::vector<std::string>& names,
+                                                         output::OutputFormat format, const timespec::TimeZone& zone) {
+    std::size_t open = merge.added();
+    for (;;) {
+        std::optional<std::pair<std::size_t, std::optional<Item>>> item;
+        std::exception_ptr failure;
+        try {
+            item = co_await merge.next();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            QUORVIX_CO_RETURN_ERROR(void, stream_failure(failure));
+        }
+        if (!item) {
+            break;
+        }
+        const std::string& instance = names[item->first];
+        if (!item->second) {
+            // Icinga ends every stream when it reloads its configuration; the watch says so rather than fall
+            // silent, and fails once no instance is left to watch.
+            if (--open == 0) {
+                QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::StreamEnded{instance}));
+            }
+            OSTREL_LOG(warn, log_target, {}, "event stream of Icinga instance {} ended", instance);
+            continue;
+        }
+        error::Result<void> printed = print_item(format, zone, instance, std::move(*item->second));
+        if (!printed) {
+            co_return printed;
+        }
+    }
+    error::Result<void> done;
+    co_return done;
+}
+
 }  // namespace
 
 IcingaEventStreamType event_type(EventTypeArg type) noexcept {
@@ -312,7 +374,7 @@ boost::asio::awaitable<error::Result<void>> event_watch(const Context& context, 
 
     // Each stream is read from the moment it is open, so nothing is lost while the next one opens; an opening
     // failure drops the merge, which closes the streams opened before.
-    ostrel::async::Merge<Item> merge(co_await boost::asio::this_coro::executor);
+    Merged merge(co_await boost::asio::this_coro::executor);
     std::vector<std::string> names;
     for (const config::Connection& connection : *connections) {
         ostrel::error::Result<Stream> opened =
@@ -320,32 +382,13 @@ boost::asio::awaitable<error::Result<void>> event_watch(const Context& context, 
         if (!opened) {
             QUORVIX_CO_RETURN_ERROR(void, error::Error(error::Error::Icinga{std::move(opened.error())}));
         }
-        merge.add(std::move(*opened));
+        merge.add(EndMarked(std::move(*opened)));
         names.push_back(connection.name());
     }
 
     const timespec::TimeZone zone = timespec::system_zone();
-    for (;;) {
-        std::optional<std::pair<std::size_t, Item>> item;
-        std::exception_ptr failure;
-        try {
-            item = co_await merge.next();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            QUORVIX_CO_RETURN_ERROR(void, stream_failure(failure));
-        }
-        if (!item) {
-            break;
-        }
-        error::Result<void> printed = print_item(context.format(), zone, names[item->first], std::move(item->second));
-        if (!printed) {
-            co_return printed;
-        }
-    }
-    error::Result<void> done;
-    co_return done;
+    error::Result<void> watched = co_await print_events(merge, names, context.format(), zone);
+    co_return watched;
 }
 
 }  // namespace trelm_quorvix::commands

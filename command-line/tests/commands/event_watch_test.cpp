@@ -1,19 +1,32 @@
 // The parts of `event watch` that need no server: event kinds, the stream filter, the queue name and the
-// summary line of an event.
+// summary line of an event; and the whole watch against local servers whose streams end.
 #include "trelm_quorvix/commands/event_watch.hpp"
 
 #include "ostrel/json/json.hpp"
 #include "ostrel/types/event_stream.hpp"
 #include "ostrel/types/filter.hpp"
+#include "trelm_quorvix/cli/options.hpp"
+#include "trelm_quorvix/commands/context.hpp"
+#include "trelm_quorvix/commands/dispatch.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "commands/stdout_capture.hpp"
+#include "support/log_capture.hpp"
+#include "support/pki.hpp"
+#include "support/run.hpp"
+#include "support/test_server.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 
@@ -224,6 +237,106 @@ TEST(EventWatch, SummaryTimeIsLocal) {
     EXPECT_EQ(event_summary("a", summer, cet()), "2024-07-01 14:00:00 a StateChange   ");
     const json::Value winter = parsed(R"({"timestamp":1733054400})");  // 2024-12-01 12:00 UTC
     EXPECT_EQ(event_summary("a", winter, cet()), "2024-12-01 13:00:00 a    ");
+}
+
+std::vector<std::string> recorded_lines() {
+    std::ifstream in(std::string(QUORVIX_TEST_DATA_DIR) + "/events/events.ndjson");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line + "\n");
+    }
+    EXPECT_EQ(lines.size(), 5U);
+    return lines;
+}
+
+/// What one local instance sends on its event stream: the lines, the first after `delay`, then the end.
+struct Instance {
+    std::string name;
+    std::vector<std::string> chunks;
+    std::chrono::milliseconds delay{0};
+};
+
+struct Watched {
+    std::vector<std::string> printed;  // "instance type" of each JSON line
+    std::vector<std::string> warnings;
+    std::string failure;
+};
+
+/// Runs the whole watch over one instance file per instance, each with a server of its own.
+Watched watch(const std::vector<Instance>& instances) {
+    const ostrel::testing::TempDir dir;
+    std::vector<std::unique_ptr<ostrel::test::TestServer>> servers;
+    for (const Instance& instance : instances) {
+        auto& server = servers.emplace_back(std::make_unique<ostrel::test::TestServer>());
+        server->handle([instance](const ostrel::test::ReceivedRequest&) {
+            ostrel::test::Response r;
+            r.framing = ostrel::test::Response::Framing::CloseDelimited;
+            r.chunks = instance.chunks;
+            r.chunk_delay = instance.delay;
+            return r;
+        });
+        dir.write(instance.name + ".toml",
+                  fmt::format("url = '{}'\nca_certificate = '{}'\nusername = 'api'\npassword = 'x'\n", server->url(),
+                              ostrel::test::pki().ca_cert.string()));
+    }
+    auto context = trelm_quorvix::commands::Context::create(
+        dir.path(), std::nullopt, trelm_quorvix::output::OutputFormat::Json,
+        trelm_quorvix::commands::timeouts_of(trelm_quorvix::cli::Options{}));
+    EXPECT_TRUE(context) << context.error().message();
+    if (!context) {
+        return {};
+    }
+    ostrel::test::LogCapture log;
+    auto run = trelm_quorvix::testing::capture_stdout([&context] {
+        return ostrel::test::run(trelm_quorvix::commands::event_watch(*context, std::nullopt, std::nullopt, {}));
+    });
+    Watched out;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const json::Value event = parsed(line);
+        out.printed.push_back(event.find("instance")->as_string() + " " + event.find("type")->as_string());
+    }
+    out.warnings = log.warnings("trelm_quorvix::commands");
+    out.failure = run.result ? "none" : run.result.error().message();
+    if (!run.result) {
+        EXPECT_EQ(run.result.error().exit_code(), 1);
+    }
+    return out;
+}
+
+// Icinga ends every stream when it reloads its configuration. The watch tells of each stream that ends while
+// others remain and goes on with them; the end of the last one fails it, so that the watch never ends quietly.
+TEST(EventWatch, AnEndedStreamIsToldOfAndTheLastOneFailsTheWatch) {
+    using namespace std::chrono_literals;
+    const std::vector<std::string> recorded = recorded_lines();
+    const std::string& state_change = recorded[3];
+    const std::string& ack = recorded[1];
+    struct Case {
+        std::string_view name;
+        std::vector<Instance> instances;
+        Watched expected;
+    };
+    const std::vector<Case> cases{
+        {"one instance", {{"a", {state_change, ack}}},
+         {{"a StateChange", "a AcknowledgementSet"}, {}, "event stream of Icinga instance a ended"}},
+        {"one instance, nothing sent", {{"a", {}}}, {{}, {}, "event stream of Icinga instance a ended"}},
+        {"the first ends at once, the other goes on", {{"a", {}}, {"b", {state_change}, 300ms}},
+         {{"b StateChange"}, {"event stream of Icinga instance a ended"}, "event stream of Icinga instance b ended"}},
+        {"the one opened first lasts longest", {{"a", {ack, state_change}, 800ms}, {"b", {}}, {"c", {ack}, 200ms}},
+         {{"c AcknowledgementSet", "a AcknowledgementSet", "a StateChange"},
+          {"event stream of Icinga instance b ended", "event stream of Icinga instance c ended"},
+          "event stream of Icinga instance a ended"}},
+        // A broken line still ends the watch with its own error, not with the end that follows it.
+        {"an error before the end", {{"a", {}}, {"b", {"not json\n"}, 300ms}},
+         {{}, {"event stream of Icinga instance a ended"}, "event stream error: expected ident at line 1 column 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Watched got = watch(c.instances);
+        EXPECT_EQ(got.printed, c.expected.printed);
+        EXPECT_EQ(got.warnings, c.expected.warnings);
+        EXPECT_EQ(got.failure, c.expected.failure);
+    }
 }
 
 }  // namespace

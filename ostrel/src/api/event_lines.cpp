@@ -8,8 +8,6 @@
 namespace ostrel::api::async_client {
 namespace asio = boost::asio;
 
-EventLines::EventLines(detail::ReplyStream reply) : reply_(std::move(reply)) {}
-
 namespace {
 
 io::Error line_too_long() {
@@ -18,25 +16,51 @@ io::Error line_too_long() {
 
 }  // namespace
 
-std::optional<EventLines::Item> EventLines::take_line() {
+void LineSplitter::feed(std::string_view chunk) {
+    if (refused_) {
+        return;
+    }
+    // The lines taken since the last chunk go in one move of what is left after them (a part of one line).
+    if (start_ > 0) {
+        buffer_.erase(0, start_);
+        scanned_ -= start_;
+        start_ = 0;
+    }
+    buffer_.append(chunk);
+}
+
+void LineSplitter::abandon() noexcept {
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    start_ = 0;
+    scanned_ = 0;
+    finished_ = true;
+}
+
+std::optional<LineSplitter::Item> LineSplitter::take() {
+    if (refused_) {
+        return std::nullopt;
+    }
     std::string line;
+    const std::size_t pending = buffer_.size() - start_;
     if (const auto lf = buffer_.find('\n', scanned_); lf != std::string::npos) {
         std::size_t end = lf;
-        if (end > 0 && buffer_[end - 1] == '\r') {
+        if (end > start_ && buffer_[end - 1] == '\r') {
             --end;
         }
-        if (end > event_line_limit) {
-            return refuse_line();
+        if (end - start_ > event_line_limit) {
+            return refuse();
         }
-        line.assign(buffer_, 0, end);
-        buffer_.erase(0, lf + 1);
-        scanned_ = 0;
-    } else if (buffer_.size() > event_line_limit + (buffer_.ends_with('\r') ? 1 : 0)) {
+        line.assign(buffer_, start_, end - start_);
+        start_ = lf + 1;
+        scanned_ = start_;
+    } else if (pending > event_line_limit + (pending > 0 && buffer_.back() == '\r' ? 1 : 0)) {
         // Too long already, wherever it ends: the rest of it is not waited for.
-        return refuse_line();
-    } else if (ended_ && !buffer_.empty()) {
-        line.swap(buffer_);
-        scanned_ = 0;
+        return refuse();
+    } else if (finished_ && pending > 0) {
+        line.assign(buffer_, start_, pending);
+        start_ = buffer_.size();
+        scanned_ = start_;
     } else {
         scanned_ = buffer_.size();
         return std::nullopt;
@@ -47,28 +71,38 @@ std::optional<EventLines::Item> EventLines::take_line() {
     return Item(std::move(line));
 }
 
-std::optional<EventLines::Item> EventLines::refuse_line() {
-    // The stream ends here: what follows the line cannot be told apart from more of it.
-    ended_ = true;
-    buffer_.clear();
-    buffer_.shrink_to_fit();
-    scanned_ = 0;
-    reply_ = detail::ReplyStream(nullptr);
+std::optional<LineSplitter::Item> LineSplitter::refuse() {
+    // What follows the line cannot be told apart from more of it, so nothing more is taken.
+    abandon();
+    refused_ = true;
     return Item(tl::unexpected(line_too_long()));
+}
+
+EventLines::EventLines(detail::ReplyStream reply) : reply_(std::move(reply)) {}
+
+std::optional<EventLines::Item> EventLines::take_line() {
+    std::optional<Item> line = lines_.take();
+    if (lines_.refused() && !ended_) {
+        // The stream ends here: the rest of the body is never read.
+        ended_ = true;
+        reply_ = detail::ReplyStream(nullptr);
+    }
+    return line;
 }
 
 std::optional<EventLines::Item> EventLines::absorb(tl::expected<std::optional<std::string>, detail::TransportError> chunk) {
     if (!chunk) {
         // After a transport failure the stream reports it and ends; an incomplete last line is dropped.
         ended_ = true;
-        buffer_.clear();
+        lines_.abandon();
         return Item(tl::unexpected(io::Error{io::ErrorKind::Other, chunk.error().message()}));
     }
     if (!chunk->has_value()) {
         ended_ = true;
+        lines_.finish();
         return std::nullopt;
     }
-    buffer_.append(**chunk);
+    lines_.feed(**chunk);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ostrel/api/async_client.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
@@ -352,13 +353,103 @@ TEST(EventStream, LineLongerThanTheLimitEndsTheStream) {
         }
         const Icinga2Async client = client_for(server.url());
         asio::io_context ctx;
-        std::vector<std::string> items = ostrel::test::run(ctx, read_all(client, {"CheckResult"}, "q", std::nullopt));
+        // Each case takes well under a second; a stream that waits for the end of an endless line fails here.
+        std::vector<std::string> items =
+            ostrel::test::run(ctx, read_all(client, {"CheckResult"}, "q", std::nullopt), std::chrono::seconds(15));
         for (std::string& item : items) {
             if (item.size() > 100) {
                 item = "type of " + std::to_string(item.size()) + " bytes";
             }
         }
         EXPECT_EQ(items, c.items);
+    }
+}
+
+/// The items of the splitter for `body` fed in pieces of `piece` bytes, taken after every `take_every` pieces,
+/// then (with `end`) after the end: lines as they are (a long one as its size), errors as "invalid-data: ...".
+std::vector<std::string> split(std::string_view body, std::size_t piece, std::size_t take_every, bool end) {
+    ostrel::api::async_client::LineSplitter splitter;
+    std::vector<std::string> out;
+    const auto take_all = [&] {
+        while (auto item = splitter.take()) {
+            if (!*item) {
+                out.push_back("invalid-data: " + item->error().message);
+            } else if ((*item)->size() > 100) {
+                out.push_back("line of " + std::to_string((*item)->size()) + " bytes");
+            } else {
+                out.push_back(**item);
+            }
+        }
+    };
+    std::size_t fed = 0;
+    for (std::size_t at = 0; at < body.size(); at += piece) {
+        splitter.feed(body.substr(at, piece));
+        if (++fed % take_every == 0) {
+            take_all();
+        }
+    }
+    take_all();
+    if (end) {
+        splitter.finish();
+        take_all();
+    }
+    return out;
+}
+
+// However the bytes are cut into chunks, and however many lines wait when the next chunk comes, the same lines
+// come out: lines are taken by offset and the rest is moved once a chunk, which must not lose or repeat a byte.
+TEST(LineSplitter, SameLinesWhereverTheChunksEnd) {
+    struct Case {
+        std::string_view name;
+        std::string body;
+        bool end;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {"line feeds", "a\nbc\n", true, {"a", "bc"}},
+        {"carriage return before a line feed", "a\r\nb\r\n", true, {"a", "b"}},
+        {"carriage returns elsewhere stay", "a\rb\r\r\n\rc\n", true, {"a\rb\r", "\rc"}},
+        {"empty lines", "\n\r\n\n", true, {"", "", ""}},
+        {"last line without a line feed", "a\nlast", true, {"a", "last"}},
+        {"its carriage return stays", "a\nlast\r", true, {"a", "last\r"}},
+        {"not ended: the last part waits", "a\r\nb\npart", false, {"a", "b"}},
+        {"nothing", "", true, {}},
+        {"a line that is not UTF-8 is skipped", "\xc3\xa9\n\xff\nz\xc3\xbc", true,
+         {"\xc3\xa9", "invalid-data: stream did not contain valid UTF-8", "z\xc3\xbc"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, c.body.size() + 1}) {
+            for (const std::size_t take_every : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+                SCOPED_TRACE(fmt::format("{}: pieces of {}, taken after every {}", c.name, piece, take_every));
+                EXPECT_EQ(split(c.body, piece, take_every, c.end), c.lines);
+            }
+        }
+    }
+}
+
+TEST(LineSplitter, LineLimitWhereverTheChunksEnd) {
+    constexpr std::size_t limit = ostrel::api::async_client::event_line_limit;
+    const std::string too_long = "invalid-data: event line longer than 16777216 bytes";
+    const std::string of_limit = "line of " + std::to_string(limit) + " bytes";
+    struct Case {
+        std::string_view name;
+        std::string body;
+        bool end;
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases{
+        {"a line of the limit", "a\n" + std::string(limit, 'x') + "\r\nb\n", true, {"a", of_limit, "b"}},
+        {"one byte more ends the splitting", "a\n" + std::string(limit + 1, 'x') + "\nb\n", true, {"a", too_long}},
+        {"so does a last line without its line feed", "a\n" + std::string(limit + 1, 'x'), true, {"a", too_long}},
+        // The end of a line too long is not waited for; a carriage return at the limit may still end one.
+        {"an endless line", "a\n" + std::string(limit + 1, 'x'), false, {"a", too_long}},
+        {"a carriage return after the limit waits", "a\n" + std::string(limit, 'x') + "\r", false, {"a"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : {std::size_t{65536}, std::size_t{1000003}}) {
+            SCOPED_TRACE(fmt::format("{}: pieces of {}", c.name, piece));
+            EXPECT_EQ(split(c.body, piece, 1, c.end), c.items);
+        }
     }
 }
 

@@ -84,8 +84,13 @@ TEST(WithTimeout, ValueOrCancelledLoser) {
     EXPECT_EQ(ended, "cancelled");  // the loser had finished when the race returned
 }
 
-/// A one-shot signal between stand-in streams: `wait` returns once `set` was called, or after ten seconds, so
-/// that a merge reading its streams one after another ends in a wrong order rather than hanging.
+/// How long a merge test may run: each takes milliseconds, so a merge that waits for the wrong stream (one that
+/// reads its streams one after another, say) fails its test in seconds.
+constexpr std::chrono::seconds merge_deadline{10};
+
+/// A one-shot signal between stand-in streams: `wait` returns once `set` was called, or after three seconds
+/// (within the test's deadline), so that a merge reading its streams one after another ends in a wrong order
+/// rather than hanging.
 class Signal {
 public:
     explicit Signal(const asio::any_io_executor& executor) : timer_(executor) {}
@@ -95,7 +100,7 @@ public:
     }
     asio::awaitable<void> wait() {
         if (!set_) {
-            timer_.expires_after(10s);
+            timer_.expires_after(3s);
             boost::system::error_code ec;
             co_await timer_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         }
@@ -167,7 +172,7 @@ asio::awaitable<std::vector<std::string>> merge_tickers() {
 
 TEST(Merge, ArrivalOrderEachStreamInOrder) {
     asio::io_context ctx;
-    const auto items = ostrel::test::run(ctx, merge_tickers());
+    const auto items = ostrel::test::run(ctx, merge_tickers(), merge_deadline);
     EXPECT_EQ(items, (std::vector<std::string>{"2:c1", "2:c2", "0:a1", "0:a2", "0:a3"}));
 }
 
@@ -187,7 +192,7 @@ asio::awaitable<std::size_t> drop_early(bool* ended) {
 TEST(Merge, DroppingTheMergeCancelsItsStreams) {
     asio::io_context ctx;
     bool got_first = false;
-    ostrel::test::run(ctx, drop_early(&got_first));  // returns: nothing waits for the hour any more
+    ostrel::test::run(ctx, drop_early(&got_first), merge_deadline);  // returns: nothing waits for the hour any more
     EXPECT_TRUE(got_first);
 }
 
@@ -235,7 +240,7 @@ asio::awaitable<std::vector<std::string>> merge_with_failure() {
 
 TEST(Merge, AStreamThatFailsEndsTheMergeWithItsException) {
     asio::io_context ctx;
-    EXPECT_EQ(ostrel::test::run(ctx, merge_with_failure()),
+    EXPECT_EQ(ostrel::test::run(ctx, merge_with_failure(), merge_deadline),
               (std::vector<std::string>{"1:first", "thrown: broken stream", "thrown: broken stream"}));
 }
 
@@ -316,7 +321,7 @@ TEST(Merge, NothingIsLostWhileLaterStreamsOpen) {
     const auto first = client_for(one);
     const auto second = client_for(two);
     asio::io_context ctx;
-    auto items = ostrel::test::run(ctx, watch(first, second, feed_one, feed_two));
+    auto items = ostrel::test::run(ctx, watch(first, second, feed_one, feed_two), merge_deadline);
     ASSERT_EQ(items.size(), 3U);
     // Each stream keeps its order; together they are all there.
     std::vector<std::string> from_first;

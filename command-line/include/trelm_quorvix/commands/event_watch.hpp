@@ -48,8 +48,10 @@ namespace trelm_quorvix::commands {
 /// `event_summary` in the process's time zone.
 [[nodiscard]] std::string event_summary(std::string_view instance, const ostrel::json::Value& event);
 
-/// Watches the event streams of the host's instance (a plain host) or of all instances until every stream has
-/// ended. Fails with the context's error, Icinga when a stream cannot be opened (nothing printed then),
+/// Watches the event streams of the host's instance (a plain host) or of all instances; Icinga ends them on
+/// each reload of its configuration. A stream that ends while others remain gives the warning "event stream of
+/// Icinga instance {} ended" and the watch goes on; when the last one ends, the watch fails with StreamEnded for
+/// it. Fails with the context's error, Icinga when a stream cannot be opened (nothing printed then),
 /// EventStream for a broken stream or an undecodable line, or the printing error.
 [[nodiscard]] boost::asio::awaitable<error::Result<void>> event_watch(const Context& context,
                                                                       std::optional<std::string> host,

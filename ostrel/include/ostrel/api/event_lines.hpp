@@ -23,6 +23,41 @@ namespace ostrel::api::async_client {
 /// memory.
 inline constexpr std::size_t event_line_limit = std::size_t{16} << 20U;
 
+/// Splits bytes into lines as they arrive: at "\n", a "\r" before it dropped, a last line without "\n" kept
+/// once the end is known. Lines are taken by their offset in the buffer; what was taken is dropped when the next
+/// chunk is fed, in one move of the part not yet taken, so a chunk of many lines costs one move, not one a line.
+class LineSplitter {
+public:
+    /// One line, or the I/O error that stands in its place.
+    using Item = tl::expected<std::string, io::Error>;
+
+    /// Appends the next bytes of the body.
+    void feed(std::string_view chunk);
+    /// The body has ended: what is left after the last "\n" is its last line.
+    void finish() noexcept { finished_ = true; }
+    /// Drops everything; nothing more is taken.
+    void abandon() noexcept;
+
+    /// The next whole line, or an I/O error (not UTF-8: InvalidData, the line is skipped; longer than
+    /// `event_line_limit`: InvalidData, and nothing more is taken); an empty optional when more bytes are needed
+    /// or nothing is left.
+    [[nodiscard]] std::optional<Item> take();
+
+    /// True after a line was refused as too long: nothing more is taken.
+    [[nodiscard]] bool refused() const noexcept { return refused_; }
+
+private:
+    std::optional<Item> refuse();
+
+    std::string buffer_;
+    /// Where the first byte not yet taken is.
+    std::size_t start_ = 0;
+    /// Up to where the part from `start_` on is known to hold no "\n".
+    std::size_t scanned_ = 0;
+    bool finished_ = false;
+    bool refused_ = false;
+};
+
 /// Lines of a reply body as they arrive: split at "\n", a "\r" before it dropped, a last line without "\n" kept.
 class EventLines {
 public:
@@ -41,12 +76,10 @@ public:
 
 private:
     std::optional<Item> take_line();
-    std::optional<Item> refuse_line();
     std::optional<Item> absorb(tl::expected<std::optional<std::string>, detail::TransportError> chunk);
 
     detail::ReplyStream reply_;
-    std::string buffer_;
-    std::size_t scanned_ = 0;
+    LineSplitter lines_;
     bool ended_ = false;
 };
 
