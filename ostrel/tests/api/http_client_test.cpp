@@ -87,6 +87,62 @@ TEST(HttpClient, BodyBeyondTheLimitEndsTheRequest) {
     }
 }
 
+asio::awaitable<Exchange> send(std::shared_ptr<HttpClient> client, HttpRequest request) {
+    Exchange out = co_await client->perform(std::move(request));
+    co_return out;
+}
+
+/// A query with a filter is a POST that says it means GET, the filter in its body: a redirect that turned it into
+/// a bodiless GET would ask for every object. Every redirect keeps the method, the override and the body; the
+/// credentials stay with the host they were given for.
+TEST(HttpClient, RedirectedRequestKeepsItsMethodAndBody) {
+    TestServer server(TestServer::Options{false, {}, {}, std::nullopt});
+    const auto client = limited_client();
+    const std::string filter = R"({"filter":"host.name==\"web01\""})";
+    for (const unsigned status : {301U, 302U, 303U, 307U, 308U}) {
+        for (const std::string_view host : {"127.0.0.1", "localhost"}) {
+            SCOPED_TRACE(::testing::Message() << status << " to " << host);
+            const std::string target = server.url(host) + "target";
+            server.handle([&](const ostrel::test::ReceivedRequest& r) {
+                Response out;
+                if (r.target == "/") {
+                    out.status = status;
+                    out.headers.emplace_back("Location", target);
+                }
+                out.body = "{}";
+                return out;
+            });
+            const std::size_t before = server.requests().size();
+            HttpRequest request;
+            request.method = ostrel::types::rest::HttpMethod::Post;
+            request.url = server.url("127.0.0.1");
+            request.headers.push_back({"X-HTTP-Method-Override", "GET", false});
+            request.headers.push_back({"Authorization", "Basic dTpw", true});
+            request.body = filter;
+            asio::io_context ctx;
+            const Exchange reply = ostrel::test::run(ctx, send(client, std::move(request)));
+            EXPECT_FALSE(reply.error) << reply.error->message();
+            EXPECT_EQ(reply.status, 200);
+            const auto seen = server.requests();
+            ASSERT_EQ(seen.size(), before + 2);
+            const auto& first = seen[before];
+            const auto& redirected = seen[before + 1];
+            EXPECT_EQ(redirected.target, "/target");
+            EXPECT_EQ(redirected.method, first.method);
+            EXPECT_EQ(redirected.method, "POST");
+            EXPECT_EQ(redirected.header("X-HTTP-Method-Override"), "GET");
+            EXPECT_EQ(redirected.body, filter);
+            EXPECT_EQ(redirected.header("Content-Length"), std::to_string(filter.size()));
+            EXPECT_EQ(first.header("Authorization"), "Basic dTpw");
+            if (host == "localhost") {
+                EXPECT_FALSE(redirected.header("Authorization").has_value());
+            } else {
+                EXPECT_EQ(redirected.header("Authorization"), "Basic dTpw");
+            }
+        }
+    }
+}
+
 /// Transfers run on the client's own connection thread: a request goes out and its reply is read while the
 /// caller's event loop is busy, and the caller resumes on its own thread.
 TEST(HttpClient, RepliesAreReceivedWhileTheCallersLoopIsBusy) {

@@ -103,6 +103,9 @@ public:
         set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         set(CURLOPT_FOLLOWLOCATION, 1L);
         set(CURLOPT_MAXREDIRS, max_redirects);
+        // A redirected POST stays a POST with its body: a query says GET in a header and sends its filter as the
+        // body, and without them the server would answer with every object.
+        set(CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
         set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
         set(CURLOPT_USERAGENT, s.user_agent.c_str());
         set(CURLOPT_HTTPHEADER, headers_);
