@@ -123,7 +123,8 @@ struct TestServer::Impl {
         for (const auto& [n, v] : r.headers) {
             head += fmt::format("{}: {}\r\n", n, v);
         }
-        const bool close_delimited = r.feed || r.framing == Response::Framing::CloseDelimited;
+        const bool close_delimited =
+            r.feed || !r.repeat.empty() || r.framing == Response::Framing::CloseDelimited;
         std::size_t length = r.body.size();
         if (!r.chunks.empty()) {
             length = 0;
@@ -184,6 +185,9 @@ struct TestServer::Impl {
                 boost::system::error_code ec;
                 co_await signal->async_wait(asio::redirect_error(asio::use_awaitable, ec));
             }
+        }
+        while (!r.repeat.empty()) {
+            co_await write_text(stream, r.repeat);  // ends with an error once the client has gone
         }
         co_return keep_alive && !close_delimited;
     }

@@ -58,6 +58,8 @@ struct Response {
     Framing framing = Framing::ContentLength;
     /// When set, the body comes from the feed (close-delimited); the head is sent at once.
     std::shared_ptr<Feed> feed;
+    /// When not empty, written again and again after the body until the client goes away: a reply without end.
+    std::string repeat;
     /// Close the connection right after reading the request, without any reply.
     bool close_without_reply = false;
 };

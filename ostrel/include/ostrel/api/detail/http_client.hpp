@@ -36,6 +36,11 @@ struct TransportError {
 /// announces one larger than this) ends the request with an error long before memory runs out.
 inline constexpr std::size_t reply_body_limit = std::size_t{2} << 30U;
 
+/// The most a reply's heads and trailers may take together: 1 MiB. Real heads are a few hundred bytes; a server
+/// that sends header or trailer lines without end ends the transfer with an error instead of filling memory (curl
+/// keeps every trailer line and counts none of them against its own header limit).
+inline constexpr std::size_t reply_head_limit = std::size_t{1} << 20U;
+
 /// Everything that configures a client besides its TLS material.
 struct ClientSettings {
     /// "Name: value" lines sent with every request.
