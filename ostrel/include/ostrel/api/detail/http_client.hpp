@@ -19,6 +19,9 @@
 
 namespace ostrel::api::detail {
 
+/// How many trust stores (the system roots plus one CA set) this process has built so far.
+[[nodiscard]] std::size_t trust_stores_built() noexcept;
+
 /// A failed transfer: curl's code, its description and the detail of its error buffer.
 struct TransportError {
     int code = 0;
