@@ -154,34 +154,41 @@ TEST(HttpClient, RedirectedRequestKeepsItsMethodAndBody) {
     }
 }
 
-/// Transfers run on the client's own connection thread: a request goes out and its reply is read while the
+/// Transfers run on the client's own connection thread: a request goes out and its whole reply is read while the
 /// caller's event loop is busy, and the caller resumes on its own thread.
 TEST(HttpClient, RepliesAreReceivedWhileTheCallersLoopIsBusy) {
+    // More than the socket buffers and a stream's buffer hold: none of it could wait for the caller unread.
+    constexpr std::size_t size = std::size_t{8} << 20U;
     TestServer server(TestServer::Options{false, {}, {}, std::nullopt});
     server.handle([](const auto&) {
         Response r;
-        r.body = std::string(limit, 'x');
+        r.framing = Response::Framing::CloseDelimited;  // the client closes once it has read it all
+        r.body = std::string(size, 'x');
         return r;
     });
-    const auto client = limited_client();
+    ClientSettings settings;
+    settings.user_agent = "test";
+    auto created = HttpClient::create(std::move(settings), std::nullopt, std::nullopt);
+    ASSERT_TRUE(created.has_value()) << created.error();
+    const std::shared_ptr<HttpClient> client = *created;
     asio::io_context ctx;
     const std::thread::id caller = std::this_thread::get_id();
     std::thread::id resumed;
-    bool seen_while_busy = false;
+    bool received_while_busy = false;
     auto operation = [&]() -> asio::awaitable<Exchange> {
         HttpRequest request;
         request.url = server.url("127.0.0.1");
-        // Runs on the caller's loop once the transfer has started, and holds the loop until the server has the
-        // request.
-        asio::post(ctx, [&] { seen_while_busy = server.wait_for_requests(1, std::chrono::seconds(10)); });
+        // Runs on the caller's loop once the transfer has started, and holds the loop until the client has read
+        // the whole reply and closed the connection.
+        asio::post(ctx, [&] { received_while_busy = server.wait_for_closed(1, std::chrono::seconds(5)); });
         Exchange out = co_await client->perform(std::move(request));
         resumed = std::this_thread::get_id();
         co_return out;
     };
     const Exchange reply = ostrel::test::run(ctx, operation());
-    EXPECT_TRUE(seen_while_busy);
+    EXPECT_TRUE(received_while_busy);
     EXPECT_FALSE(reply.error) << reply.error->message();
-    EXPECT_EQ(reply.body.size(), limit);
+    EXPECT_EQ(reply.body.size(), size);
     EXPECT_EQ(resumed, caller);
 }
 

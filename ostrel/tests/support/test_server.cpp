@@ -99,6 +99,7 @@ struct TestServer::Impl {
     };
     std::vector<ReceivedRequest> log;
     std::size_t connections = 0;
+    std::size_t closed_connections = 0;
 
     Response record(ReceivedRequest request) {
         Handler h;
@@ -248,10 +249,20 @@ struct TestServer::Impl {
                 co_await serve(socket, std::nullopt);
                 boost::system::error_code ec;
                 socket.shutdown(tcp::socket::shutdown_send, ec);
+                // Until the client closes its side too.
+                std::array<char, 4096> sink{};
+                while (!ec) {
+                    co_await socket.async_read_some(asio::buffer(sink), asio::redirect_error(asio::use_awaitable, ec));
+                }
             }
         } catch (const std::exception&) {
             // The client went away or refused the handshake: the connection simply ends.
         }
+        {
+            std::lock_guard lock(mutex);
+            ++closed_connections;
+        }
+        changed.notify_all();
     }
 
     asio::awaitable<void> accept_loop() {
@@ -313,6 +324,11 @@ std::vector<ReceivedRequest> TestServer::requests() const {
 bool TestServer::wait_for_requests(std::size_t n, std::chrono::milliseconds limit) const {
     std::unique_lock lock(impl_->mutex);
     return impl_->changed.wait_for(lock, limit, [&] { return impl_->log.size() >= n; });
+}
+
+bool TestServer::wait_for_closed(std::size_t n, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, limit, [&] { return impl_->closed_connections >= n; });
 }
 
 std::size_t TestServer::connections() const {

@@ -93,6 +93,9 @@ public:
     bool wait_for_requests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     /// Connections accepted so far (a reused connection counts once).
     [[nodiscard]] std::size_t connections() const;
+    /// Waits (at most `limit`) until the clients have closed at least `n` connections; false on time-out. A client
+    /// closes a connection whose reply ends with the close once it has read all of it.
+    bool wait_for_closed(std::size_t n, std::chrono::milliseconds limit) const;
 
     struct Impl;
 
