@@ -14,7 +14,12 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+#include <fstream>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "ostrel/api/async_client.hpp"
 #include "ostrel/url.hpp"
@@ -425,5 +430,41 @@ TEST(HttpClient, AnnouncedBodyIsRefusedBeforeAnythingIsReserved) {
                               shown));
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory takes more address space than any limit here
+/// In a process that can map at most 1 GiB more than it has mapped already, a reply announcing just past the 2 GiB
+/// limit is refused with its own error, not with the out-of-memory error a reservation for it would meet. Exits
+/// with 0 when it is.
+[[noreturn]] void refuse_with_little_address_space() {
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const auto mapped = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    rlimit address_space{};
+    ::getrlimit(RLIMIT_AS, &address_space);
+    address_space.rlim_cur = mapped + (rlim_t{1} << 30U);
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &address_space) != 0) {
+        std::fputs("cannot limit the address space\n", stderr);
+        std::_Exit(2);
+    }
+    std::string outcome;
+    {
+        TestServer server(TestServer::Options{false, {}, {}, std::nullopt});
+        server.handle([](const auto&) { return framed({{"Content-Length", "2147483649"}}, "{}"); });
+        const Icinga2Async client = instance(server);
+        asio::io_context ctx;
+        outcome = ostrel::test::run(ctx, rest_text(client));
+    }
+    const std::string expected =
+        "HTTP client error: announced reply body of 2147483649 bytes is larger than the limit of 2147483648 bytes";
+    std::fprintf(stderr, "%s\n", outcome.c_str());
+    std::_Exit(outcome == expected ? 0 : 1);
+}
+
+TEST(HttpClientDeathTest, AnnouncedBodyIsRefusedWithLittleAddressSpace) {
+    // A fresh process of its own, without the threads of earlier tests.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(refuse_with_little_address_space(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
