@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include <boost/asio/io_context.hpp>
 
 #include "ostrel/api/async_client.hpp"
+#include "ostrel/api/detail/http_client.hpp"
 #include "ostrel/config/proxy.hpp"
 #include "ostrel/url.hpp"
 #include "support/pki.hpp"
@@ -139,6 +141,31 @@ TEST(Tls, EachClientTrustsExactlyItsOwnCaSet) {
     }
     EXPECT_EQ(ours.requests().size(), 4U);
     EXPECT_EQ(theirs.requests().size(), 2U);
+}
+
+// Loading the system roots costs milliseconds of CPU: the store of one CA set is built once and serves every
+// connection of every client that trusts that set.
+TEST(Tls, OneTrustStoreServesEveryClientOfACaSet) {
+    const auto& p = pki();
+    // A CA set of its own, so that no store of another test is found.
+    const std::filesystem::path both = p.dir / "both-cas.pem";
+    {
+        std::ofstream out(both, std::ios::binary);
+        out << ostrel::test::read_text(p.other_ca_cert) << ostrel::test::read_text(p.ca_cert);
+    }
+    TestServer server;
+    const std::size_t before = ostrel::api::detail::trust_stores_built();
+    std::vector<Icinga2Async> clients;
+    asio::io_context ctx;
+    for (int i = 0; i < 50; ++i) {
+        auto client = Icinga2Async::from_parts_with_timeouts(server.url(), both, basic(), {});
+        ASSERT_TRUE(client.has_value()) << client.error().message();
+        clients.push_back(std::move(*client));
+        auto result = ostrel::test::run(ctx, clients.back().rest(Probe{}, Text{}));
+        EXPECT_TRUE(result.has_value()) << result.error().message();
+    }
+    EXPECT_EQ(server.connections(), 50U);  // one connection, one handshake a client
+    EXPECT_EQ(ostrel::api::detail::trust_stores_built() - before, 1U);
 }
 
 TEST(Tls, ClientCertificateIsTheLogin) {

@@ -99,6 +99,7 @@ struct TestServer::Impl {
     };
     std::vector<ReceivedRequest> log;
     std::size_t connections = 0;
+    std::size_t closed_connections = 0;
 
     Response record(ReceivedRequest request) {
         Handler h;
@@ -123,7 +124,8 @@ struct TestServer::Impl {
         for (const auto& [n, v] : r.headers) {
             head += fmt::format("{}: {}\r\n", n, v);
         }
-        const bool close_delimited = r.feed || r.framing == Response::Framing::CloseDelimited;
+        const bool close_delimited =
+            r.feed || !r.repeat.empty() || r.framing == Response::Framing::CloseDelimited;
         std::size_t length = r.body.size();
         if (!r.chunks.empty()) {
             length = 0;
@@ -185,6 +187,9 @@ struct TestServer::Impl {
                 co_await signal->async_wait(asio::redirect_error(asio::use_awaitable, ec));
             }
         }
+        while (!r.repeat.empty()) {
+            co_await write_text(stream, r.repeat);  // ends with an error once the client has gone
+        }
         co_return keep_alive && !close_delimited;
     }
 
@@ -244,10 +249,20 @@ struct TestServer::Impl {
                 co_await serve(socket, std::nullopt);
                 boost::system::error_code ec;
                 socket.shutdown(tcp::socket::shutdown_send, ec);
+                // Until the client closes its side too.
+                std::array<char, 4096> sink{};
+                while (!ec) {
+                    co_await socket.async_read_some(asio::buffer(sink), asio::redirect_error(asio::use_awaitable, ec));
+                }
             }
         } catch (const std::exception&) {
             // The client went away or refused the handshake: the connection simply ends.
         }
+        {
+            std::lock_guard lock(mutex);
+            ++closed_connections;
+        }
+        changed.notify_all();
     }
 
     asio::awaitable<void> accept_loop() {
@@ -309,6 +324,11 @@ std::vector<ReceivedRequest> TestServer::requests() const {
 bool TestServer::wait_for_requests(std::size_t n, std::chrono::milliseconds limit) const {
     std::unique_lock lock(impl_->mutex);
     return impl_->changed.wait_for(lock, limit, [&] { return impl_->log.size() >= n; });
+}
+
+bool TestServer::wait_for_closed(std::size_t n, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, limit, [&] { return impl_->closed_connections >= n; });
 }
 
 std::size_t TestServer::connections() const {

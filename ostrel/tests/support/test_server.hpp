@@ -58,6 +58,8 @@ struct Response {
     Framing framing = Framing::ContentLength;
     /// When set, the body comes from the feed (close-delimited); the head is sent at once.
     std::shared_ptr<Feed> feed;
+    /// When not empty, written again and again after the body until the client goes away: a reply without end.
+    std::string repeat;
     /// Close the connection right after reading the request, without any reply.
     bool close_without_reply = false;
 };
@@ -91,6 +93,9 @@ public:
     bool wait_for_requests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     /// Connections accepted so far (a reused connection counts once).
     [[nodiscard]] std::size_t connections() const;
+    /// Waits (at most `limit`) until the clients have closed at least `n` connections; false on time-out. A client
+    /// closes a connection whose reply ends with the close once it has read all of it.
+    bool wait_for_closed(std::size_t n, std::chrono::milliseconds limit) const;
 
     struct Impl;
 

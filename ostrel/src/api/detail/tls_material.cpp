@@ -4,12 +4,15 @@
 
 #include "pem_reader.hpp"
 
+#include "ostrel/api/detail/http_client.hpp"
+
 #include <curl/curl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -61,9 +64,12 @@ const SystemRoots& system_roots() {
     return roots;
 }
 
+std::atomic<std::size_t> stores_built{0};
+
 /// A new store with the system roots and `extra`, flagged as curl flags the store it fills itself. Null when the
 /// system roots cannot be loaded: curl then loads them on each connection and reports that failure as usual.
 std::shared_ptr<X509_STORE> build_trust_store(const std::vector<X509Ptr>& extra) {
+    stores_built.fetch_add(1, std::memory_order_relaxed);
     ERR_clear_error();
     const SystemRoots& roots = system_roots();
     std::unique_ptr<X509_STORE, X509StoreFree> store(X509_STORE_new());
@@ -98,6 +104,8 @@ std::string ca_set_key(const std::vector<X509Ptr>& certificates) {
 }
 
 }  // namespace
+
+std::size_t trust_stores_built() noexcept { return stores_built.load(std::memory_order_relaxed); }
 
 tl::expected<std::vector<X509Ptr>, std::string> decode_ca_certificates(const std::string& pem) {
     ERR_clear_error();

@@ -47,6 +47,26 @@ inline bool starts_with_nocase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+inline bool equal_nocase(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() && starts_with_nocase(text, lower);
+}
+
+/// The text as it came, with a backslash and every byte outside printable ASCII written as an escape.
+inline std::string escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte > 0x7e) {
+            out += fmt::format("\\x{:02x}", byte);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 inline bool curl_follows(unsigned status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -103,6 +123,9 @@ public:
         set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         set(CURLOPT_FOLLOWLOCATION, 1L);
         set(CURLOPT_MAXREDIRS, max_redirects);
+        // A redirected POST stays a POST with its body: a query says GET in a header and sends its filter as the
+        // body, and without them the server would answer with every object.
+        set(CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
         set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
         set(CURLOPT_USERAGENT, s.user_agent.c_str());
         set(CURLOPT_HTTPHEADER, headers_);
@@ -208,6 +231,16 @@ public:
                                       fmt::format("announced reply body of {} bytes is larger than the limit of {} bytes",
                                                   announced_.value_or(0), limit),
                                       ""};
+            case Refusal::HeadTooLarge:
+                return TransportError{static_cast<int>(result_),
+                                      fmt::format("reply head and trailers larger than the limit of {} bytes",
+                                                  reply_head_limit),
+                                      ""};
+            case Refusal::TransferCoding:
+                return TransportError{static_cast<int>(result_),
+                                      fmt::format("reply uses the transfer coding {}, which is not supported",
+                                                  escaped(refused_coding_)),
+                                      ""};
             case Refusal::OutOfMemory:
                 return TransportError{static_cast<int>(result_), "out of memory while receiving the reply", ""};
             case Refusal::Abandoned:
@@ -270,6 +303,13 @@ private:
     static std::size_t header_callback(char* buffer, std::size_t size, std::size_t nitems, void* userp) noexcept {
         auto* self = static_cast<Transfer*>(userp);
         const std::size_t n = size * nitems;
+        // Every head of the exchange (interim replies and redirects too) and every trailer of the body count
+        // against one ceiling, whatever curl keeps of them.
+        if (n > reply_head_limit - self->head_bytes_) {
+            self->refusal_ = Refusal::HeadTooLarge;
+            return 0;
+        }
+        self->head_bytes_ += n;
         if (self->head_) {
             return n;
         }
@@ -308,6 +348,9 @@ private:
             saw_location_ = true;
             return true;
         }
+        if (starts_with_nocase(line, "transfer-encoding:")) {
+            return accept_transfer_codings(line.substr(18));
+        }
         if (!streaming_ && starts_with_nocase(line, "content-length:")) {
             announced_ = announced_length(line.substr(15));
             return true;
@@ -327,6 +370,31 @@ private:
             status_ = static_cast<std::uint16_t>(current_status_);
             notify();
             return reserve_announced();
+        }
+        return true;
+    }
+
+    /// Chunked framing is the only transfer coding accepted: no compression was asked for, and curl would decode
+    /// any other coding it knows into a body many times larger than what came over the wire.
+    bool accept_transfer_codings(std::string_view value) {
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) {
+            value.remove_suffix(1);
+        }
+        while (!value.empty()) {
+            const std::size_t comma = value.find(',');
+            std::string_view coding = value.substr(0, comma);
+            value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+            while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) {
+                coding.remove_prefix(1);
+            }
+            while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) {
+                coding.remove_suffix(1);
+            }
+            if (!coding.empty() && !equal_nocase(coding, "chunked")) {
+                refused_coding_ = std::string(coding);
+                refusal_ = Refusal::TransferCoding;
+                return false;
+            }
         }
         return true;
     }
@@ -389,8 +457,12 @@ private:
     bool saw_location_ = false;
     std::optional<std::size_t> announced_;
     /// Why a callback of ours ended the transfer.
-    enum class Refusal { None, TooLarge, AnnouncedTooLarge, OutOfMemory, Abandoned };
+    enum class Refusal { None, TooLarge, AnnouncedTooLarge, HeadTooLarge, TransferCoding, OutOfMemory, Abandoned };
     Refusal refusal_ = Refusal::None;
+    /// Bytes of heads and trailers so far.
+    std::size_t head_bytes_ = 0;
+    /// The transfer coding that was refused, as the server sent it.
+    std::string refused_coding_;
     CURLMcode abandoned_because_ = CURLM_OK;
     unsigned current_status_ = 0;
     std::uint16_t status_ = 0;

@@ -19,6 +19,9 @@
 
 namespace ostrel::api::detail {
 
+/// How many trust stores (the system roots plus one CA set) this process has built so far.
+[[nodiscard]] std::size_t trust_stores_built() noexcept;
+
 /// A failed transfer: curl's code, its description and the detail of its error buffer.
 struct TransportError {
     int code = 0;
@@ -35,6 +38,11 @@ struct TransportError {
 /// services is about 500 MB, so four times that is still within it, while a server that sends an endless body (or
 /// announces one larger than this) ends the request with an error long before memory runs out.
 inline constexpr std::size_t reply_body_limit = std::size_t{2} << 30U;
+
+/// The most a reply's heads and trailers may take together: 1 MiB. Real heads are a few hundred bytes; a server
+/// that sends header or trailer lines without end ends the transfer with an error instead of filling memory (curl
+/// keeps every trailer line and counts none of them against its own header limit).
+inline constexpr std::size_t reply_head_limit = std::size_t{1} << 20U;
 
 /// Everything that configures a client besides its TLS material.
 struct ClientSettings {
