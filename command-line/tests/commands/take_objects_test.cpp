@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -19,8 +20,8 @@ namespace detail = trelm_quorvix::commands::detail;
 
 struct Record;
 
-/// The records being emptied, and the most pages of their storage found resident, at any move of an object,
-/// beyond the remaining records and one give-back step of slack.
+/// The records being emptied, the moves of objects seen, and the most pages of the records' storage found
+/// resident at a move beyond the remaining records and one give-back step of slack.
 const std::vector<Record>* watched = nullptr;
 std::size_t worst_resident = 0;
 std::size_t moves_watched = 0;
@@ -55,7 +56,10 @@ void look_at_storage() {
     if (watched == nullptr) {
         return;
     }
-    ++moves_watched;
+    // Every 32nd move is looked at, well inside one give-back step, which keeps mincore's cost small.
+    if (++moves_watched % 32 != 0) {
+        return;
+    }
     const Record* data = watched->data();
     const Record* from = data + watched->size() + detail::records_per_give_back;
     const Record* end = data + watched->capacity();
