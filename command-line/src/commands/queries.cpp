@@ -5,16 +5,10 @@
 #include "ostrel/api/query/monitoring_objects/host.hpp"
 #include "ostrel/api/query/monitoring_objects/service.hpp"
 #include "ostrel/api/query/runtime_objects/downtime.hpp"
-#include "ostrel/pages.hpp"
 #include "trelm_quorvix/commands/coroutine_error.hpp"
-
-#include <algorithm>
-#include <cstddef>
 
 namespace trelm_quorvix::commands {
 namespace {
-
-constexpr std::size_t records_per_give_back = 256;
 
 template <class Query>
 boost::asio::awaitable<error::Result<std::vector<typename Query::Object>>> query_objects(
@@ -28,19 +22,7 @@ boost::asio::awaitable<error::Result<std::vector<typename Query::Object>>> query
     if (!reply) {
         QUORVIX_CO_RETURN_ERROR(Objects, error::Error(error::Error::Icinga{std::move(reply.error())}));
     }
-    // The objects move out from the last record on, and the records' storage behind them goes back to the
-    // system as it empties, so that a long reply's records and its objects are not held at once.
-    auto& results = reply->results;
-    Objects objects;
-    objects.reserve(results.size());
-    while (!results.empty()) {
-        objects.push_back(std::move(results.back().attrs));
-        results.pop_back();
-        if (objects.size() % records_per_give_back == 0) {
-            ostrel::pages::give_back_unused(results);
-        }
-    }
-    std::reverse(objects.begin(), objects.end());
+    Objects objects = detail::take_objects(reply->results);
     error::Result<Objects> done = std::move(objects);
     co_return done;
 }

@@ -3,6 +3,7 @@
 
 #include "ostrel/async/join_all.hpp"
 #include "ostrel/log.hpp"
+#include "ostrel/pages.hpp"
 #include "ostrel/types/filter.hpp"
 #include "ostrel/types/monitoring_objects/host.hpp"
 #include "ostrel/types/monitoring_objects/service.hpp"
@@ -13,6 +14,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -22,6 +25,31 @@ namespace trelm_quorvix::commands {
 
 /// The log target of the warnings about failing instances.
 inline constexpr std::string_view log_target = "trelm_quorvix::commands";
+
+namespace detail {
+
+/// How many records move out between two give-backs of the storage behind the remaining ones.
+inline constexpr std::size_t records_per_give_back = 256;
+
+/// Moves the objects (`attrs`) out of a reply's records and gives them back in record order; `records` is left
+/// empty. They move out from the last record on, and the records' storage behind them goes back to the system
+/// as it empties, so that a long reply's records and its objects are not held at once.
+template <class Record>
+std::vector<decltype(Record::attrs)> take_objects(std::vector<Record>& records) {
+    std::vector<decltype(Record::attrs)> objects;
+    objects.reserve(records.size());
+    while (!records.empty()) {
+        objects.push_back(std::move(records.back().attrs));
+        records.pop_back();
+        if (objects.size() % records_per_give_back == 0) {
+            ostrel::pages::give_back_unused(records);
+        }
+    }
+    std::reverse(objects.begin(), objects.end());
+    return objects;
+}
+
+}  // namespace detail
 
 /// The hosts the filter selects, in reply order. Fails with Icinga (wrong filter type, or the exchange).
 [[nodiscard]] boost::asio::awaitable<error::Result<std::vector<ostrel::types::monitoring_objects::host::IcingaHost>>>
