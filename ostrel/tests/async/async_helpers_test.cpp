@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -359,6 +364,35 @@ asio::awaitable<Hops> hop_to_workers() {
         hops.failure = e.what();
     }
     co_return hops;
+}
+
+/// Races 20 decodes of 300 ms on the worker threads against a timer of 50 ms each, all at once; gives how many
+/// of them timed out.
+asio::awaitable<int> decodes_outrun() {
+    auto decode = [] {
+        std::this_thread::sleep_for(300ms);
+        return std::string("decoded");
+    };
+    std::vector<asio::awaitable<std::optional<std::string>>> races;
+    for (int i = 0; i < 20; ++i) {
+        races.push_back(ostrel::async::with_timeout(ostrel::async::on_workers(decode), 50ms));
+    }
+    std::vector<std::optional<std::string>> outcomes = co_await ostrel::async::join_all(std::move(races));
+    const int timed_out = static_cast<int>(std::count(outcomes.begin(), outcomes.end(), std::nullopt));
+    co_return timed_out;
+}
+
+// The timer cancels each decode while a worker thread runs it; a cancellation that reached the decode's
+// coroutine there ended the whole process, so the races run in a child process.
+TEST(WorkersDeathTest, ATimeoutDuringTheWorkAbandonsItAndTheProcessGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int timed_out = ostrel::test::run(decodes_outrun());
+            std::fprintf(stderr, "%d of 20 timed out\n", timed_out);
+            std::exit(timed_out == 20 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "20 of 20 timed out");
 }
 
 TEST(Workers, WorkRunsOffTheLoopAndTheCoroutineGoesOnOnIt) {

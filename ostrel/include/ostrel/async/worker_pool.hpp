@@ -28,6 +28,8 @@ boost::asio::awaitable<std::optional<std::invoke_result_t<F&>>> run(F work) {
 
 /// Runs `work` on a worker thread and resumes the awaiting coroutine on its own executor with the result; an
 /// exception `work` throws is rethrown in the coroutine. `work` must touch nothing the event loop uses meanwhile.
+/// Cancelling the awaiting coroutine neither stops `work` nor keeps it from starting: the coroutine goes on with
+/// its result once it is done (see `run_on`).
 template <class F>
 boost::asio::awaitable<std::invoke_result_t<F&>> on_workers(F work) {
     boost::asio::awaitable<std::optional<std::invoke_result_t<F&>>> operation = worker_detail::run(std::move(work));
