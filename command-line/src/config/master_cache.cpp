@@ -111,7 +111,7 @@ MasterCache MasterCache::load(const Environment& env) {
     if (!file) {
         return {};
     }
-    auto text = ostrel::fs::read_file(*file);
+    auto text = ostrel::fs::read_regular_file(*file, max_file_bytes);
     if (!text || ostrel::utf8::validate(*text)) {
         return {};
     }

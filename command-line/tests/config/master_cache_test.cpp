@@ -7,9 +7,16 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
+#include "support/in_child.hpp"
 #include "support/log_capture.hpp"
 #include "support/run.hpp"
 #include "temp_dir.hpp"
@@ -30,6 +37,16 @@ std::string read(const std::filesystem::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A file of `size` bytes that takes no room on disk.
+bool sparse_file(const std::filesystem::path& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool sized = ::ftruncate(fd, size) == 0;
+    return ::close(fd) == 0 && sized;
 }
 
 cfg::Environment cache_home(const TempDir& dir) {
@@ -152,6 +169,36 @@ TEST(MasterCacheSave, Failures) {
     ASSERT_FALSE(unwritable);
     EXPECT_EQ(unwritable.error().message(),
               "I/O error: failed to create file `" + cache_file(dir).string() + "`: Is a directory");
+}
+
+TEST(MasterCacheLoad, SpecialAndHugeFilesAreAnEmptyCache) {
+    // Each load runs in a child with a deadline: a FIFO without a writer would hold an ordinary open forever,
+    // /dev/zero or a huge file would be read without end.
+    struct Case {
+        std::string_view name;
+        bool (*make)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"endless device", [](const std::filesystem::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+        {"directory", [](const std::filesystem::path& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
+        {"one byte past the ceiling",
+         [](const std::filesystem::path& p) {
+             return sparse_file(p, static_cast<off_t>(cfg::MasterCache::max_file_bytes) + 1);
+         }},
+        {"a terabyte", [](const std::filesystem::path& p) { return sparse_file(p, off_t{1} << 40); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directories(cache_file(dir).parent_path());
+        ASSERT_TRUE(c.make(cache_file(dir)));
+        EXPECT_EQ(ostrel::test::in_child([&] {
+                      const auto cache = cfg::MasterCache::load(cache_home(dir));
+                      return "loaded " + std::to_string(cache.hosts.size()) + " hosts";
+                  }),
+                  "loaded 0 hosts");
+    }
 }
 
 TEST(MasterOf, OneInstanceIsTheAnswer) {

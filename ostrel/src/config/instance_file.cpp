@@ -84,7 +84,7 @@ tl::expected<Icinga2InstanceFile, TomlError> Icinga2InstanceFile::from_toml(std:
 
 tl::expected<Icinga2InstanceFile, Icinga2InstanceFileError> Icinga2InstanceFile::from_file(
     const std::filesystem::path& path) {
-    auto text = fs::read_regular_file(path);
+    auto text = fs::read_regular_file(path, max_instance_file_bytes);
     if (!text) {
         return tl::unexpected(Icinga2InstanceFileError::ReadFile{std::move(text.error())});
     }

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "support/in_child.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -22,6 +25,27 @@ constexpr std::string_view exactly_one =
     "expected exactly one of: username with password, username with password_command, or client_certificate with "
     "client_key\n";
 constexpr std::string_view env_needs_command = "password_command_env requires password_command\n";
+
+// A file of `size` bytes that takes no room on disk.
+bool sparse_file(const std::filesystem::path& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool sized = ::ftruncate(fd, size) == 0;
+    return ::close(fd) == 0 && sized;
+}
+
+// How a read ended, as one text a child can hand back: "read" or the failure's kind (ReadFile or another) and
+// message.
+template <class T>
+std::string failure_text(const tl::expected<T, Icinga2InstanceFileError>& result) {
+    if (result) {
+        return "read";
+    }
+    const bool read_file = result.error().kind() == Icinga2InstanceFileError::Kind::ReadFile;
+    return (read_file ? "ReadFile: " : "another kind: ") + result.error().message();
+}
 
 std::string reader_text(std::string_view toml) {
     auto file = Icinga2InstanceFile::from_toml(toml);
@@ -366,14 +390,24 @@ TEST(InstanceFileDir, FailuresEndTheListing) {
 }
 
 TEST(InstanceFileDir, OnlyRegularFilesAreReadAndNothingWaits) {
-    // A FIFO without a writer would hold an ordinary open forever; a device reads as whatever it yields.
+    // A FIFO without a writer would hold an ordinary open forever; a device reads as whatever it yields, and
+    // /dev/zero or a huge file without end. Each read runs in a child with a deadline, so a wait fails the test.
     struct Case {
         std::string_view name;
         bool (*make)(const std::filesystem::path&);
+        std::string_view reason;
     };
     const Case cases[] = {
-        {"fifo", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
-        {"device", [](const std::filesystem::path& p) { return ::symlink("/dev/null", p.c_str()) == 0; }},
+        {"fifo", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, "not a regular file"},
+        {"device", [](const std::filesystem::path& p) { return ::symlink("/dev/null", p.c_str()) == 0; },
+         "not a regular file"},
+        {"endless device", [](const std::filesystem::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+         "not a regular file"},
+        {"one byte past the ceiling",
+         [](const std::filesystem::path& p) {
+             return sparse_file(p, static_cast<off_t>(inf::max_instance_file_bytes) + 1);
+         },
+         "larger than 1048576 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,17 +415,24 @@ TEST(InstanceFileDir, OnlyRegularFilesAreReadAndNothingWaits) {
         dir.write("good.toml", "url='u'\nusername='a'\npassword='p'\n");
         const auto special = dir.path() / "lab.toml";
         ASSERT_TRUE(c.make(special));
-        const std::string expected =
-            "could not read instance config file: failed to read from file `" + special.string() +
-            "`: not a regular file";
-        auto listed = Icinga2InstanceFile::load_dir(dir.path());
-        ASSERT_FALSE(listed);
-        EXPECT_EQ(listed.error().kind(), Icinga2InstanceFileError::Kind::ReadFile);
-        EXPECT_EQ(listed.error().message(), expected);
-        auto one = Icinga2InstanceFile::from_file(special);
-        ASSERT_FALSE(one);
-        EXPECT_EQ(one.error().message(), expected);
+        const std::string expected = "ReadFile: could not read instance config file: failed to read from file `" +
+                                     special.string() + "`: " + std::string(c.reason);
+        EXPECT_EQ(ostrel::test::in_child([&] { return failure_text(Icinga2InstanceFile::load_dir(dir.path())); }),
+                  expected);
+        EXPECT_EQ(ostrel::test::in_child([&] { return failure_text(Icinga2InstanceFile::from_file(special)); }),
+                  expected);
     }
+}
+
+TEST(InstanceFileRead, AFileAtTheCeilingIsRead) {
+    TempDir dir;
+    std::string text = "url='u'\nusername='a'\npassword='p'\n#";
+    text.append(inf::max_instance_file_bytes - text.size() - 1, 'x');
+    text.push_back('\n');
+    ASSERT_EQ(text.size(), inf::max_instance_file_bytes);
+    auto file = Icinga2InstanceFile::from_file(dir.write("big.toml", text));
+    ASSERT_TRUE(file) << file.error().message();
+    EXPECT_EQ(file->url, "u");
 }
 
 TEST(InstanceFileDir, SymbolicLinksAreFollowed) {

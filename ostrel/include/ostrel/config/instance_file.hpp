@@ -1,6 +1,7 @@
 // Instance files: one TOML file per Icinga instance with its URL, optional CA and web URL, and authentication.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -15,6 +16,9 @@
 #include "ostrel/config/instance_file_error.hpp"
 
 namespace ostrel::config::instance_file {
+
+/// The largest instance file that is read; real ones are a few hundred bytes.
+inline constexpr std::size_t max_instance_file_bytes = std::size_t{1} << 20;
 
 /// The file as written: a present key sets its field, even to an empty value.
 struct RawInstanceFile {
@@ -69,7 +73,7 @@ struct Icinga2InstanceFile {
     /// Reads TOML text into a validated file; fails with the reader's error (a rule failure has no position).
     [[nodiscard]] static tl::expected<Icinga2InstanceFile, TomlError> from_toml(std::string_view text);
 
-    /// Reads and validates one file; fails with ReadFile or Parse.
+    /// Reads and validates one regular file of at most `max_instance_file_bytes`; fails with ReadFile or Parse.
     [[nodiscard]] static tl::expected<Icinga2InstanceFile, Icinga2InstanceFileError> from_file(
         const std::filesystem::path& path);
 
