@@ -201,6 +201,72 @@ TEST(MasterCacheLoad, SpecialAndHugeFilesAreAnEmptyCache) {
     }
 }
 
+TEST(MasterCacheSave, NoLinkOrFifoAtTheCachePathIsWrittenThrough) {
+    // Where others can write the cache directory, a link there must not let the cache replace a file of the
+    // user, nor a FIFO hold the lookup until a reader comes. Saves run in a child with a deadline.
+    struct Case {
+        std::string_view name;
+        bool dangling;  // a link to a file that does not exist yet, else to an existing victim
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"link to a file", false, std::error_code(ELOOP, std::generic_category()).message()},
+        {"link to nothing yet", true, std::error_code(ELOOP, std::generic_category()).message()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directories(cache_file(dir).parent_path());
+        const auto victim = dir.path() / "victim";
+        if (!c.dangling) {
+            dir.write("victim", "precious");
+        }
+        std::filesystem::create_symlink(victim, cache_file(dir));
+        cfg::MasterCache cache;
+        cache.hosts = {{"web01", "a"}};
+        EXPECT_EQ(ostrel::test::in_child([&] {
+                      auto saved = cache.save(cache_home(dir));
+                      return saved ? std::string("saved") : saved.error().message();
+                  }),
+                  "I/O error: failed to create file `" + cache_file(dir).string() + "`: " + c.reason);
+        if (c.dangling) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(victim)));
+        } else {
+            EXPECT_EQ(read(victim), "precious");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(cache_file(dir)));
+    }
+
+    TempDir dir;
+    std::filesystem::create_directories(cache_file(dir).parent_path());
+    ASSERT_EQ(::mkfifo(cache_file(dir).c_str(), 0600), 0);
+    EXPECT_EQ(ostrel::test::in_child([&] {
+                  auto saved = cfg::MasterCache{}.save(cache_home(dir));
+                  return saved ? std::string("saved") : saved.error().message();
+              }),
+              "I/O error: failed to create file `" + cache_file(dir).string() +
+                  "`: " + std::error_code(ENXIO, std::generic_category()).message());
+}
+
+TEST(MasterOf, ALinkAtTheCachePathIsAWarningAndLeftAlone) {
+    TempDir dir;
+    std::filesystem::create_directories(cache_file(dir).parent_path());
+    const auto victim = dir.write("victim", "precious");
+    std::filesystem::create_symlink(victim, cache_file(dir));
+    FakeIcinga icinga;
+    icinga.hosts = {{"a", {"web01"}}, {"b", {}}};
+    LogCapture log;
+    auto found = run(cfg::master_of({instance("a"), instance("b")}, "web01", timeouts, false, cache_home(dir),
+                                    icinga.lister()));
+    ASSERT_TRUE(found) << found.error().message();
+    EXPECT_EQ(found->name, "a");
+    EXPECT_EQ(log.warnings(cfg::log_target),
+              std::vector<std::string>{"could not save the host cache: I/O error: failed to create file `" +
+                                       cache_file(dir).string() + "`: " +
+                                       std::error_code(ELOOP, std::generic_category()).message()});
+    EXPECT_EQ(read(victim), "precious");
+}
+
 TEST(MasterOf, OneInstanceIsTheAnswer) {
     FakeIcinga icinga;
     auto found = run(cfg::master_of({instance("only")}, "anything", timeouts, true, cfg::fixed_environment({}),

@@ -47,7 +47,8 @@ struct MasterCache {
     /// The pretty form with two-space indentation and no final newline.
     [[nodiscard]] std::string encode() const;
 
-    /// Writes the file, creating its directory; fails with NoCacheDir, Io or Json.
+    /// Writes the file, creating its directory; fails with NoCacheDir, Io or Json. A symbolic link at the file's
+    /// own path is not followed: it fails with Io.
     [[nodiscard]] error::Result<void> save(const Environment& env) const;
     [[nodiscard]] error::Result<void> save() const;
 
