@@ -235,6 +235,83 @@ TEST(InstanceFileReader, MalformedPasswordLineNamesItsPositionOnly) {
     EXPECT_EQ(message.find("hunter2"), std::string::npos);
 }
 
+TEST(InstanceFileReader, NestingIsBoundedBeforeParsing) {
+    // Each text runs in a child: one that reached the TOML library unbounded would end with a crash, not a text.
+    const auto repeat = [](std::string_view piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) {
+            out += piece;
+        }
+        return out;
+    };
+    const auto dotted = [&](std::size_t parts) { return "a" + repeat(".a", parts - 1); };
+    const auto arrays = [&](std::size_t levels) { return repeat("[", levels) + "1" + repeat("]", levels); };
+    const auto tables = [&](std::size_t levels) { return repeat("{a=", levels) + "1" + repeat("}", levels); };
+    const std::string head = "url='u'\nusername='a'\npassword='p'\n";
+    const std::string allowed =
+        "one of `url`, `ca_certificate`, `web_base_url`, `username`, `password`, `password_command`, "
+        "`password_command_env`, `client_certificate`, `client_key`";
+    const auto unknown_a = [&](std::size_t column) {
+        return "TOML parse error at line 4, column " + std::to_string(column) + "\nunknown field `a`, expected " +
+               allowed + "\n";
+    };
+    const auto too_many_parts = [](std::size_t line, std::size_t column) {
+        return "TOML parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+               "\nkey with more than 64 dotted parts\n";
+    };
+    const auto too_deep = [](std::size_t column) {
+        return "TOML parse error at line 4, column " + std::to_string(column) +
+               "\narrays and inline tables nested more than 64 levels deep\n";
+    };
+    // The deepest text within both bounds: a header of 64 parts, then 64 inline tables, each under a key of 64.
+    std::string deepest = "[" + dotted(64) + "]\n" + dotted(64) + " = ";
+    for (int i = 0; i < 64; ++i) {
+        deepest += "{" + dotted(64) + " = ";
+    }
+    deepest += "1" + repeat("}", 64) + "\n";
+    struct Case {
+        std::string_view name;
+        std::string toml;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"key at the bound", head + dotted(64) + " = 1\n", unknown_a(1)},
+        {"key past the bound", head + dotted(65) + " = 1\n", too_many_parts(4, 128)},
+        {"key of tens of thousands of parts", head + dotted(50'000) + " = 1\n", too_many_parts(4, 128)},
+        {"spaced and quoted parts count alike", head + "a" + repeat(" . 'q'", 64) + " = 1\n",
+         too_many_parts(4, 63 * 6 + 3)},
+        {"inline table key past the bound", head + "a = {" + dotted(65) + " = 1}\n", too_many_parts(4, 133)},
+        {"header at the bound", head + "[" + dotted(64) + "]\n", unknown_a(2)},
+        {"header past the bound", head + "[" + dotted(65) + "]\n", too_many_parts(4, 129)},
+        {"array of tables header of tens of thousands of parts", head + "[[" + dotted(50'000) + "]]\n",
+         too_many_parts(4, 130)},
+        {"arrays at the bound", head + "a = " + arrays(64) + "\n", unknown_a(1)},
+        {"arrays past the bound", head + "a = " + arrays(65) + "\n", too_deep(69)},
+        {"inline tables at the bound", head + "a = " + tables(64) + "\n", unknown_a(1)},
+        {"inline tables past the bound", head + "a = " + tables(65) + "\n", too_deep(5 + 64 * 3)},
+        {"arrays and tables count together", head + "a = " + repeat("[{a=", 33) + "1" + repeat("}]", 33) + "\n",
+         too_deep(5 + 32 * 4)},
+        {"tens of thousands of inline tables", head + "a = " + tables(50'000) + "\n", too_deep(5 + 64 * 3)},
+        {"both bounds at once", head + deepest, unknown_a(2)},
+        // Dots and brackets inside strings and comments are text, not structure.
+        {"strings and comments are not scanned",
+         "url = '" + repeat(".[{", 100) + "' # " + repeat(".[", 100) + "\nusername = \"" + repeat(".\\\"[", 100) +
+             "\"\npassword = \"\"\"\n" + repeat(".{\n", 100) + "\"\"\"\nweb_base_url = '''" + repeat("''.[", 100) +
+             "'''\n",
+         "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ostrel::test::in_child([&] { return reader_text(c.toml); }), c.expected);
+    }
+
+    // From a file, the bound is the Parse error of that file.
+    TempDir dir;
+    const auto path = dir.write("deep.toml", head + dotted(50'000) + " = 1\n");
+    EXPECT_EQ(ostrel::test::in_child([&] { return failure_text(Icinga2InstanceFile::from_file(path)); }),
+              "another kind: could not parse instance config file " + path.string() + ": " + too_many_parts(4, 128));
+}
+
 TEST(InstanceFileError, EveryKindHasItsMessage) {
     using E = Icinga2InstanceFileError;
     using ostrel::fs::FileError;
