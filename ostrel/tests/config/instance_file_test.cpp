@@ -512,6 +512,34 @@ TEST(InstanceFileRead, AFileAtTheCeilingIsRead) {
     EXPECT_EQ(file->url, "u");
 }
 
+TEST(InstanceFileDir, NamesThatAreNotUtf8AreRefused) {
+    // Shown with replacement characters both names would be "a\u{fffd}": one instance for two files.
+    TempDir dir;
+    const std::string body = "url='u'\nusername='a'\npassword='p'\n";
+    dir.write("good.toml", body);
+    const auto ff = dir.write("a\xff.toml", body);
+    const auto fe = dir.write("a\xfe.toml", body);
+    auto listed = Icinga2InstanceFile::load_dir(dir.path());
+    ASSERT_FALSE(listed) << "listed " << listed->size() << " instances";
+    EXPECT_EQ(listed.error().kind(), Icinga2InstanceFileError::Kind::ReadFile);
+    const auto refused = [](const std::filesystem::path& p) {
+        return "could not read instance config file: failed to open file `" + p.string() +
+               "`: file name is not valid UTF-8";
+    };
+    const std::string message = listed.error().message();
+    EXPECT_TRUE(message == refused(ff) || message == refused(fe)) << message;
+
+    // Only names that would be instances are judged: other entries are skipped as before.
+    TempDir other;
+    other.write("good.toml", body);
+    other.write("notes\xff.txt", "x");
+    other.write("a.t\xffml", "x");
+    auto kept = Icinga2InstanceFile::load_dir(other.path());
+    ASSERT_TRUE(kept) << kept.error().message();
+    ASSERT_EQ(kept->size(), 1U);
+    EXPECT_EQ(kept->front().first, "good");
+}
+
 TEST(InstanceFileDir, SymbolicLinksAreFollowed) {
     TempDir dir;
     const auto target = dir.write("real.conf", "url='linked'\nusername='a'\npassword='p'\n");

@@ -78,7 +78,8 @@ struct Icinga2InstanceFile {
         const std::filesystem::path& path);
 
     /// Reads every "*.toml" entry of a directory, as (instance name, file) sorted by the bytes of the name; the
-    /// first failure ends it (ReadDir, ReadFile or Parse).
+    /// first failure ends it (ReadDir, ReadFile or Parse). An entry whose name is not valid UTF-8 is a ReadFile
+    /// failure of that entry, so that no two files give the same instance name.
     [[nodiscard]] static tl::expected<std::vector<std::pair<std::string, Icinga2InstanceFile>>,
                                       Icinga2InstanceFileError>
     load_dir(const std::filesystem::path& dir);
