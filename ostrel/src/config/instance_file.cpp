@@ -19,9 +19,10 @@ constexpr std::string_view exactly_one =
     "client_key";
 constexpr std::string_view env_without_command = "password_command_env requires password_command";
 
-// The error category of text that is not UTF-8, shown like the other reasons a file cannot be read.
+// What is not UTF-8: the text of an instance file, or the name of one.
 enum class NotUtf8 { content = 1, file_name = 2 };
 
+// The error category of text that is not UTF-8, shown like the other reasons a file cannot be read.
 class Utf8Category final : public std::error_category {
 public:
     [[nodiscard]] const char* name() const noexcept override { return "utf-8"; }

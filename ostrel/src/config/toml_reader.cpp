@@ -18,9 +18,10 @@ constexpr std::array<std::string_view, 9> allowed_keys = {
     "password_command", "password_command_env", "client_certificate", "client_key",
 };
 
-// What reaches toml++ is bounded in nesting: it walks and frees the tables of a dotted key or a table header
-// recursively, one stack frame a part, so tens of thousands of parts in one key end the process. Real files
-// nest a few levels; these bounds are far above that and far below what the stack takes.
+// What reaches toml++ is bounded in nesting. It walks and frees the tree it builds recursively, one stack frame a
+// level, and each part of a dotted key or table header is a level: tens of thousands of parts in one key end the
+// process (arrays and inline tables it refuses itself past 256 levels, also a recursion). Real files nest a few
+// levels; these bounds are far above that, and even all of them at once stay far below what the stack takes.
 constexpr std::size_t max_key_parts = 64;
 constexpr std::size_t max_nesting = 64;
 

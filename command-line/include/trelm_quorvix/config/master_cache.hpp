@@ -48,7 +48,7 @@ struct MasterCache {
     [[nodiscard]] std::string encode() const;
 
     /// Writes the file, creating its directory; fails with NoCacheDir, Io or Json. A symbolic link at the file's
-    /// own path is not followed: it fails with Io.
+    /// own path is not followed and a FIFO there is not waited on: either fails with Io.
     [[nodiscard]] error::Result<void> save(const Environment& env) const;
     [[nodiscard]] error::Result<void> save() const;
 
