@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 
 namespace ostrel::fs {
 namespace {
@@ -40,12 +43,33 @@ const std::error_category& not_regular_category() noexcept {
     return category;
 }
 
-/// Reads `fd` to its end and closes it.
-tl::expected<std::string, FileError> read_to_end(int fd, const std::filesystem::path& path) {
+// The reason a file past its reader's ceiling is refused; the value of the error is the ceiling in bytes.
+class TooLargeCategory final : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "file size"; }
+    [[nodiscard]] std::string message(int ceiling) const override {
+        return fmt::format("larger than {} bytes", ceiling);
+    }
+};
+
+const std::error_category& too_large_category() noexcept {
+    static const TooLargeCategory category;
+    return category;
+}
+
+constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
+
+/// Reads `fd` to its end and closes it. More than `max_bytes` bytes fail as soon as the first byte past them has
+/// been read: the rest of the file is never read, however long it is or grows.
+tl::expected<std::string, FileError> read_to_end(int fd, const std::filesystem::path& path, std::size_t max_bytes,
+                                                 std::size_t expected_size = 0) {
     std::string out;
+    out.reserve(expected_size);
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const std::size_t room = max_bytes - out.size();
+        const std::size_t want = room >= sizeof buffer ? sizeof buffer : room + 1;
+        const ssize_t n = ::read(fd, buffer, want);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -58,6 +82,11 @@ tl::expected<std::string, FileError> read_to_end(int fd, const std::filesystem::
             break;
         }
         out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > max_bytes) {
+            ::close(fd);
+            return tl::unexpected(FileError{Operation::ReadFromFile, path,
+                                            std::error_code(static_cast<int>(max_bytes), too_large_category())});
+        }
     }
     ::close(fd);
     return out;
@@ -74,10 +103,13 @@ tl::expected<std::string, FileError> read_file(const std::filesystem::path& path
     if (fd < 0) {
         return tl::unexpected(FileError{Operation::OpenFile, path, std::error_code(errno, std::generic_category())});
     }
-    return read_to_end(fd, path);
+    return read_to_end(fd, path, unbounded);
 }
 
-tl::expected<std::string, FileError> read_regular_file(const std::filesystem::path& path) {
+tl::expected<std::string, FileError> read_regular_file(const std::filesystem::path& path,
+                                                       std::size_t max_bytes) {
+    // The ceiling is shown through the error value, an int; 0 would be no error at all.
+    max_bytes = std::clamp<std::size_t>(max_bytes, 1, std::numeric_limits<int>::max());
     // Opening a FIFO without O_NONBLOCK waits for a writer; O_NOCTTY keeps a terminal from becoming ours.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -91,12 +123,15 @@ tl::expected<std::string, FileError> read_regular_file(const std::filesystem::pa
         refused = std::error_code(EISDIR, std::generic_category());
     } else if (!S_ISREG(info.st_mode)) {
         refused = std::error_code(1, not_regular_category());
+    } else if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+        refused = std::error_code(static_cast<int>(max_bytes), too_large_category());
     }
     if (refused) {
         ::close(fd);
         return tl::unexpected(FileError{Operation::ReadFromFile, path, refused});
     }
-    return read_to_end(fd, path);
+    // The size is only a hint: the file may grow or shrink while it is read, and some files report none.
+    return read_to_end(fd, path, max_bytes, static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0));
 }
 
 }  // namespace ostrel::fs

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "ostrel/config/auth.hpp"
 #include "ostrel/fs.hpp"
 
 namespace trelm_quorvix::config {
@@ -57,7 +58,7 @@ std::string fs_operation(ostrel::fs::Operation op) {
 }  // namespace
 
 error::Result<std::string> certificate_common_name(const std::filesystem::path& path) {
-    auto pem = ostrel::fs::read_file(path);
+    auto pem = ostrel::fs::read_regular_file(path, ostrel::config::max_pem_file_bytes);
     if (!pem) {
         return tl::unexpected(
             error::Error::Io{error::file_error(fs_operation(pem.error().operation), path, pem.error().code)});

@@ -35,7 +35,11 @@ std::optional<Instance> configured(const std::vector<Instance>& instances, const
 }
 
 error::Result<void> write_whole(const std::filesystem::path& path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The cache directory may be writable by others (a cache home under /tmp): a symbolic link put at the cache
+    // path must not make the cache overwrite the file it points to, so the path itself is never followed. A FIFO
+    // there must not hold the lookup until some reader comes: without one, opening it fails at once.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                          0666);
     if (fd < 0) {
         return tl::unexpected(error::Error::Io{
             error::file_error("failed to create file", path, std::error_code(errno, std::generic_category()))});
@@ -111,7 +115,7 @@ MasterCache MasterCache::load(const Environment& env) {
     if (!file) {
         return {};
     }
-    auto text = ostrel::fs::read_file(*file);
+    auto text = ostrel::fs::read_regular_file(*file, max_file_bytes);
     if (!text || ostrel::utf8::validate(*text)) {
         return {};
     }

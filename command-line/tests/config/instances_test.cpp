@@ -100,6 +100,25 @@ TEST(LoadInstances, NamesInOrderAndErrorsWrapped) {
     EXPECT_TRUE(bad.error().message().starts_with("instance config error: could not parse instance config file "));
 }
 
+TEST(LoadInstances, FileNamesThatAreNotUtf8NameNoInstance) {
+    // Both names would be the instance "a\u{fffd}" with the invalid bytes replaced; the message shows the name of
+    // the refused file with those bytes escaped.
+    TempDir tmp;
+    const std::string body = "url='https://t'\nusername='a'\npassword='p'\n";
+    tmp.write("a\xff.toml", body);
+    tmp.write("a\xfe.toml", body);
+    tmp.write("good.toml", body);
+    auto loaded = cfg::load_instances(tmp.path());
+    ASSERT_FALSE(loaded) << loaded->size() << " instances, the first named " << loaded->front().name;
+    ASSERT_TRUE(loaded.error().is<Error::InstanceConfig>());
+    const auto shown = [&](std::string_view escaped) {
+        return "instance config error: could not read instance config file: failed to open file `" +
+               tmp.path().string() + "/" + std::string(escaped) + "`: file name is not valid UTF-8";
+    };
+    const std::string message = loaded.error().message();
+    EXPECT_TRUE(message == shown("a\\x{ff}.toml") || message == shown("a\\x{fe}.toml")) << message;
+}
+
 std::vector<cfg::Instance> instances(std::initializer_list<std::string_view> names) {
     std::vector<cfg::Instance> out;
     for (const auto name : names) {

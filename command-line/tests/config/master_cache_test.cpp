@@ -7,9 +7,16 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
+#include "support/in_child.hpp"
 #include "support/log_capture.hpp"
 #include "support/run.hpp"
 #include "temp_dir.hpp"
@@ -30,6 +37,16 @@ std::string read(const std::filesystem::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A file of `size` bytes that takes no room on disk.
+bool sparse_file(const std::filesystem::path& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool sized = ::ftruncate(fd, size) == 0;
+    return ::close(fd) == 0 && sized;
 }
 
 cfg::Environment cache_home(const TempDir& dir) {
@@ -152,6 +169,102 @@ TEST(MasterCacheSave, Failures) {
     ASSERT_FALSE(unwritable);
     EXPECT_EQ(unwritable.error().message(),
               "I/O error: failed to create file `" + cache_file(dir).string() + "`: Is a directory");
+}
+
+TEST(MasterCacheLoad, SpecialAndHugeFilesAreAnEmptyCache) {
+    // Each load runs in a child with a deadline: a FIFO without a writer would hold an ordinary open forever,
+    // /dev/zero or a huge file would be read without end.
+    struct Case {
+        std::string_view name;
+        bool (*make)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"endless device", [](const std::filesystem::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+        {"directory", [](const std::filesystem::path& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
+        {"one byte past the ceiling",
+         [](const std::filesystem::path& p) {
+             return sparse_file(p, static_cast<off_t>(cfg::MasterCache::max_file_bytes) + 1);
+         }},
+        {"a terabyte", [](const std::filesystem::path& p) { return sparse_file(p, off_t{1} << 40); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directories(cache_file(dir).parent_path());
+        ASSERT_TRUE(c.make(cache_file(dir)));
+        EXPECT_EQ(ostrel::test::in_child([&] {
+                      const auto cache = cfg::MasterCache::load(cache_home(dir));
+                      return "loaded " + std::to_string(cache.hosts.size()) + " hosts";
+                  }),
+                  "loaded 0 hosts");
+    }
+}
+
+TEST(MasterCacheSave, NoLinkOrFifoAtTheCachePathIsWrittenThrough) {
+    // Where others can write the cache directory, a link there must not let the cache replace a file of the
+    // user, nor a FIFO hold the lookup until a reader comes. Saves run in a child with a deadline.
+    struct Case {
+        std::string_view name;
+        bool dangling;  // a link to a file that does not exist yet, else to an existing victim
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"link to a file", false, std::error_code(ELOOP, std::generic_category()).message()},
+        {"link to nothing yet", true, std::error_code(ELOOP, std::generic_category()).message()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directories(cache_file(dir).parent_path());
+        const auto victim = dir.path() / "victim";
+        if (!c.dangling) {
+            dir.write("victim", "precious");
+        }
+        std::filesystem::create_symlink(victim, cache_file(dir));
+        cfg::MasterCache cache;
+        cache.hosts = {{"web01", "a"}};
+        EXPECT_EQ(ostrel::test::in_child([&] {
+                      auto saved = cache.save(cache_home(dir));
+                      return saved ? std::string("saved") : saved.error().message();
+                  }),
+                  "I/O error: failed to create file `" + cache_file(dir).string() + "`: " + c.reason);
+        if (c.dangling) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(victim)));
+        } else {
+            EXPECT_EQ(read(victim), "precious");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(cache_file(dir)));
+    }
+
+    TempDir dir;
+    std::filesystem::create_directories(cache_file(dir).parent_path());
+    ASSERT_EQ(::mkfifo(cache_file(dir).c_str(), 0600), 0);
+    EXPECT_EQ(ostrel::test::in_child([&] {
+                  auto saved = cfg::MasterCache{}.save(cache_home(dir));
+                  return saved ? std::string("saved") : saved.error().message();
+              }),
+              "I/O error: failed to create file `" + cache_file(dir).string() +
+                  "`: " + std::error_code(ENXIO, std::generic_category()).message());
+}
+
+TEST(MasterOf, ALinkAtTheCachePathIsAWarningAndLeftAlone) {
+    TempDir dir;
+    std::filesystem::create_directories(cache_file(dir).parent_path());
+    const auto victim = dir.write("victim", "precious");
+    std::filesystem::create_symlink(victim, cache_file(dir));
+    FakeIcinga icinga;
+    icinga.hosts = {{"a", {"web01"}}, {"b", {}}};
+    LogCapture log;
+    auto found = run(cfg::master_of({instance("a"), instance("b")}, "web01", timeouts, false, cache_home(dir),
+                                    icinga.lister()));
+    ASSERT_TRUE(found) << found.error().message();
+    EXPECT_EQ(found->name, "a");
+    EXPECT_EQ(log.warnings(cfg::log_target),
+              std::vector<std::string>{"could not save the host cache: I/O error: failed to create file `" +
+                                       cache_file(dir).string() + "`: " +
+                                       std::error_code(ELOOP, std::generic_category()).message()});
+    EXPECT_EQ(read(victim), "precious");
 }
 
 TEST(MasterOf, OneInstanceIsTheAnswer) {

@@ -5,11 +5,11 @@ namespace ostrel::config {
 
 tl::expected<Icinga2Auth, fs::FileError> Icinga2Auth::client_certificate_from_files(
     const std::filesystem::path& certificate, const std::filesystem::path& key) {
-    auto identity = fs::read_file(certificate);
+    auto identity = fs::read_regular_file(certificate, max_pem_file_bytes);
     if (!identity) {
         return tl::unexpected(std::move(identity).error());
     }
-    auto key_bytes = fs::read_file(key);
+    auto key_bytes = fs::read_regular_file(key, max_pem_file_bytes);
     if (!key_bytes) {
         return tl::unexpected(std::move(key_bytes).error());
     }

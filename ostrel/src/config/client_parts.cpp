@@ -82,7 +82,7 @@ error::Result<ClientParts> client_parts(std::string_view url, const std::optiona
     ClientParts parts;
     parts.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     if (ca_certificate) {
-        auto pem = fs::read_file(*ca_certificate);
+        auto pem = fs::read_regular_file(*ca_certificate, max_pem_file_bytes);
         if (!pem) {
             return tl::unexpected(Error::CouldNotReadCACertFile{std::move(pem).error()});
         }

@@ -19,12 +19,16 @@ constexpr std::string_view exactly_one =
     "client_key";
 constexpr std::string_view env_without_command = "password_command_env requires password_command";
 
+// What is not UTF-8: the text of an instance file, or the name of one.
+enum class NotUtf8 { content = 1, file_name = 2 };
+
 // The error category of text that is not UTF-8, shown like the other reasons a file cannot be read.
 class Utf8Category final : public std::error_category {
 public:
     [[nodiscard]] const char* name() const noexcept override { return "utf-8"; }
-    [[nodiscard]] std::string message(int /*condition*/) const override {
-        return "stream did not contain valid UTF-8";
+    [[nodiscard]] std::string message(int condition) const override {
+        return condition == static_cast<int>(NotUtf8::file_name) ? "file name is not valid UTF-8"
+                                                                 : "stream did not contain valid UTF-8";
     }
 };
 
@@ -84,13 +88,14 @@ tl::expected<Icinga2InstanceFile, TomlError> Icinga2InstanceFile::from_toml(std:
 
 tl::expected<Icinga2InstanceFile, Icinga2InstanceFileError> Icinga2InstanceFile::from_file(
     const std::filesystem::path& path) {
-    auto text = fs::read_regular_file(path);
+    auto text = fs::read_regular_file(path, max_instance_file_bytes);
     if (!text) {
         return tl::unexpected(Icinga2InstanceFileError::ReadFile{std::move(text.error())});
     }
     if (utf8::validate(*text)) {
         return tl::unexpected(Icinga2InstanceFileError::ReadFile{
-            fs::FileError{fs::Operation::ReadFromFile, path, std::error_code(1, utf8_category())}});
+            fs::FileError{fs::Operation::ReadFromFile, path,
+                          std::error_code(static_cast<int>(NotUtf8::content), utf8_category())}});
     }
     auto file = from_toml(*text);
     if (!file) {
@@ -141,7 +146,15 @@ Icinga2InstanceFile::load_dir(const std::filesystem::path& dir) {
         if (!instance) {
             continue;
         }
-        auto file = from_file(dir / std::filesystem::path(std::string(name)));
+        const auto path = dir / std::filesystem::path(std::string(name));
+        if (utf8::validate(name)) {
+            // With invalid bytes replaced, names such as "a\xff" and "a\xfe" would both be "a\u{fffd}": one
+            // instance name would stand for two files.
+            const std::error_code not_utf8(static_cast<int>(NotUtf8::file_name), utf8_category());
+            return tl::unexpected(
+                Icinga2InstanceFileError::ReadFile{fs::FileError{fs::Operation::OpenFile, path, not_utf8}});
+        }
+        auto file = from_file(path);
         if (!file) {
             return tl::unexpected(std::move(file.error()));
         }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,132 @@ namespace {
 constexpr std::array<std::string_view, 9> allowed_keys = {
     "url",         "ca_certificate",       "web_base_url",       "username",   "password",
     "password_command", "password_command_env", "client_certificate", "client_key",
+};
+
+// What reaches toml++ is bounded in nesting. It walks and frees the tree it builds recursively, one stack frame a
+// level, and each part of a dotted key or table header is a level: tens of thousands of parts in one key end the
+// process (arrays and inline tables it refuses itself past 256 levels, also a recursion). Real files nest a few
+// levels; these bounds are far above that, and even all of them at once stay far below what the stack takes.
+constexpr std::size_t max_key_parts = 64;
+constexpr std::size_t max_nesting = 64;
+
+// The position of byte `at` of `text`, whose line starts at byte `line_start`, with columns in characters.
+TomlPosition position_at(std::string_view text, std::size_t line, std::size_t line_start, std::size_t at) {
+    std::size_t column = 1;
+    for (std::size_t i = line_start; i < at; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0U) != 0x80U) {
+            ++column;
+        }
+    }
+    return TomlPosition{line, column};
+}
+
+// A pass over the text that sees only strings, comments, brackets and dots, before any parsing. It counts the
+// parts of each dotted run between two of `= , [ ] { }` or line ends (a key or a table header; a value has at
+// most one dot outside strings) and how many arrays, inline tables and header brackets are open. A broken file
+// it misreads is refused by toml++ anyway.
+class NestingScan {
+public:
+    explicit NestingScan(std::string_view text) : text_(text) {}
+
+    std::optional<TomlError> run() {
+        for (std::size_t i = 0; i < text_.size(); ++i) {
+            switch (text_[i]) {
+                case '"':
+                case '\'':
+                    i = string_end(i);
+                    break;
+                case '#':
+                    while (i + 1 < text_.size() && text_[i + 1] != '\n') {
+                        ++i;
+                    }
+                    break;
+                case '\n':
+                    new_line(i);
+                    parts_ = 1;
+                    break;
+                case '.':
+                    if (++parts_ > max_key_parts) {
+                        return fail(i, fmt::format("key with more than {} dotted parts", max_key_parts));
+                    }
+                    break;
+                case '[':
+                case '{':
+                    if (++open_ > max_nesting) {
+                        return fail(i, fmt::format("arrays and inline tables nested more than {} levels deep",
+                                                   max_nesting));
+                    }
+                    parts_ = 1;
+                    break;
+                case ']':
+                case '}':
+                    open_ = open_ == 0 ? 0 : open_ - 1;
+                    parts_ = 1;
+                    break;
+                case '=':
+                case ',':
+                    parts_ = 1;
+                    break;
+                default:
+                    break;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    void new_line(std::size_t at) {
+        ++line_;
+        line_start_ = at + 1;
+    }
+
+    TomlError fail(std::size_t at, std::string message) const {
+        return TomlError{position_at(text_, line_, line_start_, at), std::move(message), {}};
+    }
+
+    // The index of the last byte of the string that opens at `i` (a quote).
+    std::size_t string_end(std::size_t i) {
+        const char quote = text_[i];
+        const bool basic = quote == '"';
+        const std::string_view triple = basic ? R"(""")" : "'''";
+        if (text_.substr(i, 3) == triple) {
+            for (std::size_t j = i + 3; j < text_.size(); ++j) {
+                if (basic && text_[j] == '\\') {
+                    if (j + 1 < text_.size() && text_[j + 1] == '\n') {
+                        new_line(j + 1);
+                    }
+                    ++j;
+                } else if (text_[j] == '\n') {
+                    new_line(j);
+                } else if (text_.substr(j, 3) == triple) {
+                    // Up to two more quotes right after the closing three belong to the text.
+                    std::size_t end = j + 2;
+                    while (end + 1 < text_.size() && text_[end + 1] == quote && end < j + 4) {
+                        ++end;
+                    }
+                    return end;
+                }
+            }
+            return text_.size() - 1;
+        }
+        for (std::size_t j = i + 1; j < text_.size(); ++j) {
+            if (text_[j] == '\n') {
+                return j - 1;  // unterminated, which toml++ reports; the line end is scanned as usual
+            }
+            if (basic && text_[j] == '\\') {
+                ++j;
+            } else if (text_[j] == quote) {
+                return j;
+            }
+        }
+        return text_.size() - 1;
+    }
+
+    std::string_view text_;
+    std::size_t line_ = 1;
+    std::size_t line_start_ = 0;
+    std::size_t parts_ = 1;
+    std::size_t open_ = 0;
 };
 
 TomlPosition position_of(const toml::source_region& region) {
@@ -199,6 +326,9 @@ std::string expected_keys() {
 }  // namespace
 
 tl::expected<RawInstanceFile, TomlError> read_raw_instance_file(std::string_view text) {
+    if (auto refused = NestingScan(text).run()) {
+        return tl::unexpected(std::move(*refused));
+    }
     toml::table table;
     try {
         table = toml::parse(text);

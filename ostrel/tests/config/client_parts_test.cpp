@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
+#include "support/in_child.hpp"
 #include "support/pki.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 
@@ -57,6 +63,55 @@ TEST(ClientCertificateFromFiles, FailsWithTheFirstUnreadableFile) {
     auto key_only = Icinga2Auth::client_certificate_from_files(pki().client_cert, missing_key);
     ASSERT_FALSE(key_only.has_value());
     EXPECT_EQ(key_only.error().path, missing_key);
+}
+
+TEST(PemFiles, SpecialAndOversizedFilesFailAtOnce) {
+    // A FIFO without a writer would hold an ordinary open forever, /dev/zero or a huge file would be read without
+    // end: every read runs in a child with a deadline, so a wait fails the test instead of hanging it.
+    ostrel::testing::TempDir dir;
+    const auto fifo = dir.path() / "fifo.pem";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto zero = dir.path() / "zero.pem";
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const auto big = dir.path() / "big.pem";
+    {
+        const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(ostrel::config::max_pem_file_bytes) + 1), 0);
+        ::close(fd);
+    }
+    const auto& p = pki();
+    struct Case {
+        std::filesystem::path path;
+        std::string_view reason;
+    };
+    const std::vector<Case> cases = {
+        {fifo, "not a regular file"},
+        {zero, "not a regular file"},
+        {big, "larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.filename().string());
+        const std::string refused = "failed to read from file `" + c.path.string() + "`: " + std::string(c.reason);
+        EXPECT_EQ(ostrel::test::in_child([&] {
+                      auto client = build("https://localhost/", c.path, Icinga2Auth::Basic{"u", "p"});
+                      return client ? std::string("built") : client.error().message();
+                  }),
+                  "could not read CA certificate file: " + refused);
+        const auto identity = [](const std::filesystem::path& certificate, const std::filesystem::path& key) {
+            auto auth = Icinga2Auth::client_certificate_from_files(certificate, key);
+            return auth ? std::string("read") : auth.error().message();
+        };
+        EXPECT_EQ(ostrel::test::in_child([&] { return identity(c.path, p.client_key_pkcs8); }), refused);
+        EXPECT_EQ(ostrel::test::in_child([&] { return identity(p.client_cert, c.path); }), refused);
+    }
+
+    // A file at the ceiling is read; what it holds is judged afterwards.
+    const auto at_ceiling = write_temp("at-ceiling.pem", read_text(p.ca_cert) +
+                                                             std::string(ostrel::config::max_pem_file_bytes -
+                                                                             read_text(p.ca_cert).size(),
+                                                                         '\n'));
+    EXPECT_TRUE(build("https://localhost/", at_ceiling, Icinga2Auth::Basic{"u", "p"}));
 }
 
 TEST(Icinga2Auth, FormattedFormHidesSecrets) {

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "support/in_child.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -22,6 +25,27 @@ constexpr std::string_view exactly_one =
     "expected exactly one of: username with password, username with password_command, or client_certificate with "
     "client_key\n";
 constexpr std::string_view env_needs_command = "password_command_env requires password_command\n";
+
+// A file of `size` bytes that takes no room on disk.
+bool sparse_file(const std::filesystem::path& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool sized = ::ftruncate(fd, size) == 0;
+    return ::close(fd) == 0 && sized;
+}
+
+// How a read ended, as one text a child can hand back: "read" or the failure's kind (ReadFile or another) and
+// message.
+template <class T>
+std::string failure_text(const tl::expected<T, Icinga2InstanceFileError>& result) {
+    if (result) {
+        return "read";
+    }
+    const bool read_file = result.error().kind() == Icinga2InstanceFileError::Kind::ReadFile;
+    return (read_file ? "ReadFile: " : "another kind: ") + result.error().message();
+}
 
 std::string reader_text(std::string_view toml) {
     auto file = Icinga2InstanceFile::from_toml(toml);
@@ -211,6 +235,83 @@ TEST(InstanceFileReader, MalformedPasswordLineNamesItsPositionOnly) {
     EXPECT_EQ(message.find("hunter2"), std::string::npos);
 }
 
+TEST(InstanceFileReader, NestingIsBoundedBeforeParsing) {
+    // Each text runs in a child: one that reached the TOML library unbounded would end with a crash, not a text.
+    const auto repeat = [](std::string_view piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) {
+            out += piece;
+        }
+        return out;
+    };
+    const auto dotted = [&](std::size_t parts) { return "a" + repeat(".a", parts - 1); };
+    const auto arrays = [&](std::size_t levels) { return repeat("[", levels) + "1" + repeat("]", levels); };
+    const auto tables = [&](std::size_t levels) { return repeat("{a=", levels) + "1" + repeat("}", levels); };
+    const std::string head = "url='u'\nusername='a'\npassword='p'\n";
+    const std::string allowed =
+        "one of `url`, `ca_certificate`, `web_base_url`, `username`, `password`, `password_command`, "
+        "`password_command_env`, `client_certificate`, `client_key`";
+    const auto unknown_a = [&](std::size_t column) {
+        return "TOML parse error at line 4, column " + std::to_string(column) + "\nunknown field `a`, expected " +
+               allowed + "\n";
+    };
+    const auto too_many_parts = [](std::size_t line, std::size_t column) {
+        return "TOML parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+               "\nkey with more than 64 dotted parts\n";
+    };
+    const auto too_deep = [](std::size_t column) {
+        return "TOML parse error at line 4, column " + std::to_string(column) +
+               "\narrays and inline tables nested more than 64 levels deep\n";
+    };
+    // The deepest text within both bounds: a header of 64 parts, then 64 inline tables, each under a key of 64.
+    std::string deepest = "[" + dotted(64) + "]\n" + dotted(64) + " = ";
+    for (int i = 0; i < 64; ++i) {
+        deepest += "{" + dotted(64) + " = ";
+    }
+    deepest += "1" + repeat("}", 64) + "\n";
+    struct Case {
+        std::string_view name;
+        std::string toml;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"key at the bound", head + dotted(64) + " = 1\n", unknown_a(1)},
+        {"key past the bound", head + dotted(65) + " = 1\n", too_many_parts(4, 128)},
+        {"key of tens of thousands of parts", head + dotted(50'000) + " = 1\n", too_many_parts(4, 128)},
+        {"spaced and quoted parts count alike", head + "a" + repeat(" . 'q'", 64) + " = 1\n",
+         too_many_parts(4, 63 * 6 + 3)},
+        {"inline table key past the bound", head + "a = {" + dotted(65) + " = 1}\n", too_many_parts(4, 133)},
+        {"header at the bound", head + "[" + dotted(64) + "]\n", unknown_a(2)},
+        {"header past the bound", head + "[" + dotted(65) + "]\n", too_many_parts(4, 129)},
+        {"array of tables header of tens of thousands of parts", head + "[[" + dotted(50'000) + "]]\n",
+         too_many_parts(4, 130)},
+        {"arrays at the bound", head + "a = " + arrays(64) + "\n", unknown_a(1)},
+        {"arrays past the bound", head + "a = " + arrays(65) + "\n", too_deep(69)},
+        {"inline tables at the bound", head + "a = " + tables(64) + "\n", unknown_a(1)},
+        {"inline tables past the bound", head + "a = " + tables(65) + "\n", too_deep(5 + 64 * 3)},
+        {"arrays and tables count together", head + "a = " + repeat("[{a=", 33) + "1" + repeat("}]", 33) + "\n",
+         too_deep(5 + 32 * 4)},
+        {"tens of thousands of inline tables", head + "a = " + tables(50'000) + "\n", too_deep(5 + 64 * 3)},
+        {"both bounds at once", head + deepest, unknown_a(2)},
+        // Dots and brackets inside strings and comments are text, not structure.
+        {"strings and comments are not scanned",
+         "url = '" + repeat(".[{", 100) + "' # " + repeat(".[", 100) + "\nusername = \"" + repeat(".\\\"[", 100) +
+             "\"\npassword = \"\"\"\n" + repeat(".{\n", 100) + "\"\"\"\nweb_base_url = '''" + repeat("''.[", 100) +
+             "'''\n",
+         "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ostrel::test::in_child([&] { return reader_text(c.toml); }), c.expected);
+    }
+
+    // From a file, the bound is the Parse error of that file.
+    TempDir dir;
+    const auto path = dir.write("deep.toml", head + dotted(50'000) + " = 1\n");
+    EXPECT_EQ(ostrel::test::in_child([&] { return failure_text(Icinga2InstanceFile::from_file(path)); }),
+              "another kind: could not parse instance config file " + path.string() + ": " + too_many_parts(4, 128));
+}
+
 TEST(InstanceFileError, EveryKindHasItsMessage) {
     using E = Icinga2InstanceFileError;
     using ostrel::fs::FileError;
@@ -366,14 +467,24 @@ TEST(InstanceFileDir, FailuresEndTheListing) {
 }
 
 TEST(InstanceFileDir, OnlyRegularFilesAreReadAndNothingWaits) {
-    // A FIFO without a writer would hold an ordinary open forever; a device reads as whatever it yields.
+    // A FIFO without a writer would hold an ordinary open forever; a device reads as whatever it yields, and
+    // /dev/zero or a huge file without end. Each read runs in a child with a deadline, so a wait fails the test.
     struct Case {
         std::string_view name;
         bool (*make)(const std::filesystem::path&);
+        std::string_view reason;
     };
     const Case cases[] = {
-        {"fifo", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
-        {"device", [](const std::filesystem::path& p) { return ::symlink("/dev/null", p.c_str()) == 0; }},
+        {"fifo", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, "not a regular file"},
+        {"device", [](const std::filesystem::path& p) { return ::symlink("/dev/null", p.c_str()) == 0; },
+         "not a regular file"},
+        {"endless device", [](const std::filesystem::path& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+         "not a regular file"},
+        {"one byte past the ceiling",
+         [](const std::filesystem::path& p) {
+             return sparse_file(p, static_cast<off_t>(inf::max_instance_file_bytes) + 1);
+         },
+         "larger than 1048576 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,17 +492,52 @@ TEST(InstanceFileDir, OnlyRegularFilesAreReadAndNothingWaits) {
         dir.write("good.toml", "url='u'\nusername='a'\npassword='p'\n");
         const auto special = dir.path() / "lab.toml";
         ASSERT_TRUE(c.make(special));
-        const std::string expected =
-            "could not read instance config file: failed to read from file `" + special.string() +
-            "`: not a regular file";
-        auto listed = Icinga2InstanceFile::load_dir(dir.path());
-        ASSERT_FALSE(listed);
-        EXPECT_EQ(listed.error().kind(), Icinga2InstanceFileError::Kind::ReadFile);
-        EXPECT_EQ(listed.error().message(), expected);
-        auto one = Icinga2InstanceFile::from_file(special);
-        ASSERT_FALSE(one);
-        EXPECT_EQ(one.error().message(), expected);
+        const std::string expected = "ReadFile: could not read instance config file: failed to read from file `" +
+                                     special.string() + "`: " + std::string(c.reason);
+        EXPECT_EQ(ostrel::test::in_child([&] { return failure_text(Icinga2InstanceFile::load_dir(dir.path())); }),
+                  expected);
+        EXPECT_EQ(ostrel::test::in_child([&] { return failure_text(Icinga2InstanceFile::from_file(special)); }),
+                  expected);
     }
+}
+
+TEST(InstanceFileRead, AFileAtTheCeilingIsRead) {
+    TempDir dir;
+    std::string text = "url='u'\nusername='a'\npassword='p'\n#";
+    text.append(inf::max_instance_file_bytes - text.size() - 1, 'x');
+    text.push_back('\n');
+    ASSERT_EQ(text.size(), inf::max_instance_file_bytes);
+    auto file = Icinga2InstanceFile::from_file(dir.write("big.toml", text));
+    ASSERT_TRUE(file) << file.error().message();
+    EXPECT_EQ(file->url, "u");
+}
+
+TEST(InstanceFileDir, NamesThatAreNotUtf8AreRefused) {
+    // Shown with replacement characters both names would be "a\u{fffd}": one instance for two files.
+    TempDir dir;
+    const std::string body = "url='u'\nusername='a'\npassword='p'\n";
+    dir.write("good.toml", body);
+    const auto ff = dir.write("a\xff.toml", body);
+    const auto fe = dir.write("a\xfe.toml", body);
+    auto listed = Icinga2InstanceFile::load_dir(dir.path());
+    ASSERT_FALSE(listed) << "listed " << listed->size() << " instances";
+    EXPECT_EQ(listed.error().kind(), Icinga2InstanceFileError::Kind::ReadFile);
+    const auto refused = [](const std::filesystem::path& p) {
+        return "could not read instance config file: failed to open file `" + p.string() +
+               "`: file name is not valid UTF-8";
+    };
+    const std::string message = listed.error().message();
+    EXPECT_TRUE(message == refused(ff) || message == refused(fe)) << message;
+
+    // Only names that would be instances are judged: other entries are skipped as before.
+    TempDir other;
+    other.write("good.toml", body);
+    other.write("notes\xff.txt", "x");
+    other.write("a.t\xffml", "x");
+    auto kept = Icinga2InstanceFile::load_dir(other.path());
+    ASSERT_TRUE(kept) << kept.error().message();
+    ASSERT_EQ(kept->size(), 1U);
+    EXPECT_EQ(kept->front().first, "good");
 }
 
 TEST(InstanceFileDir, SymbolicLinksAreFollowed) {

@@ -27,6 +27,9 @@ using HostLister =
 
 /// Host name to instance name, in ascending byte order of the host names.
 struct MasterCache {
+    /// The largest cache file that is read; 200,000 hosts take a few megabytes.
+    static constexpr std::size_t max_file_bytes = std::size_t{256} << 20;
+
     std::map<std::string, std::string> hosts;
 
     /// "masters.json" in "trelm-quorvix" under $XDG_CACHE_HOME (set and not empty) or else $HOME/.cache; fails
@@ -34,7 +37,8 @@ struct MasterCache {
     [[nodiscard]] static error::Result<std::filesystem::path> path(const Environment& env);
     [[nodiscard]] static error::Result<std::filesystem::path> path();
 
-    /// The cache from its file; empty when there is no path or the file is missing, unreadable or malformed.
+    /// The cache from its file; empty when there is no path or the file is missing, unreadable, not a regular
+    /// file, larger than `max_file_bytes` or malformed.
     [[nodiscard]] static MasterCache load(const Environment& env);
     [[nodiscard]] static MasterCache load();
 
@@ -43,7 +47,8 @@ struct MasterCache {
     /// The pretty form with two-space indentation and no final newline.
     [[nodiscard]] std::string encode() const;
 
-    /// Writes the file, creating its directory; fails with NoCacheDir, Io or Json.
+    /// Writes the file, creating its directory; fails with NoCacheDir, Io or Json. A symbolic link at the file's
+    /// own path is not followed and a FIFO there is not waited on: either fails with Io.
     [[nodiscard]] error::Result<void> save(const Environment& env) const;
     [[nodiscard]] error::Result<void> save() const;
 

@@ -1,6 +1,7 @@
 // How a client authenticates to its instance: HTTP Basic or a TLS client certificate.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 #include "ostrel/fs.hpp"
 
 namespace ostrel::config {
+
+/// The largest certificate or key file that is read; real ones are a few kilobytes.
+inline constexpr std::size_t max_pem_file_bytes = std::size_t{1} << 20;
 
 /// The authentication of one instance. Its formatted form never shows the password or the key.
 class Icinga2Auth {
@@ -32,7 +36,8 @@ public:
     Icinga2Auth(ClientCertificate certificate) : value_(std::move(certificate)) {}  // NOLINT
 
     /// Reads the certificate file, then the key file, joined by exactly one line feed when the certificate
-    /// does not end with one; fails with the first file's error.
+    /// does not end with one; fails with the first file's error. Both must be regular files of at most
+    /// `max_pem_file_bytes`.
     [[nodiscard]] static tl::expected<Icinga2Auth, fs::FileError> client_certificate_from_files(
         const std::filesystem::path& certificate, const std::filesystem::path& key);
 

@@ -28,8 +28,9 @@ struct ClientParts {
     boost::urls::url url;
 };
 
-/// Reads the CA file (`CouldNotReadCACertFile`), splits the identity into certificates and key
-/// (`CouldNotBuildHttpClientFromSuppliedInformation`) and parses the base URL (`CouldNotParseUrlInConfig`).
+/// Reads the CA file, a regular file of at most `max_pem_file_bytes` (`CouldNotReadCACertFile`), splits the
+/// identity into certificates and key (`CouldNotBuildHttpClientFromSuppliedInformation`) and parses the base URL
+/// (`CouldNotParseUrlInConfig`).
 [[nodiscard]] error::Result<ClientParts> client_parts(std::string_view url,
                                                       const std::optional<std::filesystem::path>& ca_certificate,
                                                       const Icinga2Auth& auth);

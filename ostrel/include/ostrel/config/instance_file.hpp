@@ -1,6 +1,7 @@
 // Instance files: one TOML file per Icinga instance with its URL, optional CA and web URL, and authentication.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -15,6 +16,9 @@
 #include "ostrel/config/instance_file_error.hpp"
 
 namespace ostrel::config::instance_file {
+
+/// The largest instance file that is read; real ones are a few hundred bytes.
+inline constexpr std::size_t max_instance_file_bytes = std::size_t{1} << 20;
 
 /// The file as written: a present key sets its field, even to an empty value.
 struct RawInstanceFile {
@@ -69,12 +73,13 @@ struct Icinga2InstanceFile {
     /// Reads TOML text into a validated file; fails with the reader's error (a rule failure has no position).
     [[nodiscard]] static tl::expected<Icinga2InstanceFile, TomlError> from_toml(std::string_view text);
 
-    /// Reads and validates one file; fails with ReadFile or Parse.
+    /// Reads and validates one regular file of at most `max_instance_file_bytes`; fails with ReadFile or Parse.
     [[nodiscard]] static tl::expected<Icinga2InstanceFile, Icinga2InstanceFileError> from_file(
         const std::filesystem::path& path);
 
     /// Reads every "*.toml" entry of a directory, as (instance name, file) sorted by the bytes of the name; the
-    /// first failure ends it (ReadDir, ReadFile or Parse).
+    /// first failure ends it (ReadDir, ReadFile or Parse). An entry whose name is not valid UTF-8 is a ReadFile
+    /// failure of that entry, so that no two files give the same instance name.
     [[nodiscard]] static tl::expected<std::vector<std::pair<std::string, Icinga2InstanceFile>>,
                                       Icinga2InstanceFileError>
     load_dir(const std::filesystem::path& dir);
