@@ -1,6 +1,8 @@
 // Time zones: the system's IANA database through date/tz, POSIX TZ rules, and the process's zone from TZ.
 #include "trelm_quorvix/timespec/zone.hpp"
 
+#include "ostrel/fs.hpp"
+
 #include <date/date.h>
 #include <date/tz.h>
 
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
 namespace trelm_quorvix::timespec {
 namespace {
@@ -328,20 +329,13 @@ private:
 
 // The POSIX rule in the footer of a version 2+ TZif file: the zone's behaviour after its last transition.
 std::optional<PosixRule> footer_rule(const std::string& zone_name) {
-    std::ifstream file(std::filesystem::path(zoneinfo_dir) / zone_name, std::ios::binary);
-    if (!file) {
+    // Zone files are a few kilobytes; anything far larger, or anything but a regular file, is not one.
+    constexpr std::size_t max_size = 1U << 20U;
+    auto read = ostrel::fs::read_regular_file(std::filesystem::path(zoneinfo_dir) / zone_name, max_size);
+    if (!read) {
         return std::nullopt;
     }
-    // Zone files are a few kilobytes; anything far larger is not one.
-    constexpr std::size_t max_size = 1U << 20U;
-    std::string content;
-    std::array<char, 4096> buffer{};
-    while (file.read(buffer.data(), buffer.size()) || file.gcount() > 0) {
-        content.append(buffer.data(), static_cast<std::size_t>(file.gcount()));
-        if (content.size() > max_size) {
-            return std::nullopt;
-        }
-    }
+    const std::string& content = *read;
     if (content.size() < 5 || content.compare(0, 4, "TZif") != 0 || content[4] < '2' || content.back() != '\n') {
         return std::nullopt;
     }
