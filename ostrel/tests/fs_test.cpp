@@ -16,17 +16,8 @@
 
 namespace {
 
+using ostrel::testing::sparse_file;
 using ostrel::testing::TempDir;
-
-// A file of `size` bytes that takes no room on disk.
-bool make_sparse(const std::filesystem::path& path, off_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    const bool sized = ::ftruncate(fd, size) == 0;
-    return ::close(fd) == 0 && sized;
-}
 
 // What a read gives, as text: the number of bytes read or the error message.
 std::string outcome(const std::filesystem::path& path, std::size_t ceiling) {
@@ -52,10 +43,10 @@ TEST(ReadRegularFile, OnlyRegularFilesWithinTheCeilingAreRead) {
     const std::vector<Case> cases = {
         {"small", [&](const auto& p) { return dir.write(p.filename().string(), "0123456789") == p; }, 64,
          "read 10 bytes"},
-        {"at-ceiling", [](const auto& p) { return make_sparse(p, 4096); }, 4096, "read 4096 bytes"},
-        {"past-ceiling", [](const auto& p) { return make_sparse(p, 4097); }, 4096,
+        {"at-ceiling", [](const auto& p) { return sparse_file(p, 4096); }, 4096, "read 4096 bytes"},
+        {"past-ceiling", [](const auto& p) { return sparse_file(p, 4097); }, 4096,
          refused("past-ceiling", "larger than 4096 bytes")},
-        {"huge", [](const auto& p) { return make_sparse(p, off_t{1} << 40); }, 1 << 20,
+        {"huge", [](const auto& p) { return sparse_file(p, off_t{1} << 40); }, 1 << 20,
          refused("huge", "larger than 1048576 bytes")},
         // A FIFO without a writer would hold an ordinary open forever, one with a writer could feed it forever.
         {"fifo", [](const auto& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, 64,

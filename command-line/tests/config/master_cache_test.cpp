@@ -28,6 +28,7 @@ namespace cfg = trelm_quorvix::config;
 using namespace std::chrono_literals;
 using trelm_quorvix::error::Error;
 using ostrel::test::LogCapture;
+using ostrel::testing::sparse_file;
 using ostrel::testing::TempDir;
 
 using ostrel::test::run;
@@ -37,16 +38,6 @@ std::string read(const std::filesystem::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// A file of `size` bytes that takes no room on disk.
-bool sparse_file(const std::filesystem::path& path, off_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    const bool sized = ::ftruncate(fd, size) == 0;
-    return ::close(fd) == 0 && sized;
 }
 
 cfg::Environment cache_home(const TempDir& dir) {

@@ -25,6 +25,7 @@
 #include "ostrel/url.hpp"
 
 #include "support/run.hpp"
+#include "support/status_probe.hpp"
 #include "support/test_server.hpp"
 
 namespace {
@@ -200,24 +201,8 @@ TEST(HttpClient, RepliesAreReceivedWhileTheCallersLoopIsBusy) {
 // ---------------------------------------------------------------------------------------------------------------
 // Whole replies (`rest`) and event streams of an instance on a plain HTTP server.
 
-/// One GET of "v1/status" whose reply body is taken as it is.
-struct Probe {
-    using Reply = std::string;
-    [[nodiscard]] ostrel::types::rest::HttpMethod method() const { return ostrel::types::rest::HttpMethod::Get; }
-    [[nodiscard]] ostrel::error::Result<boost::urls::url> url(const boost::urls::url_view& base) const {
-        return ostrel::url::join(base, "v1/status");
-    }
-    [[nodiscard]] ostrel::error::Result<std::optional<ostrel::types::rest::RequestBody>> request_body() const {
-        return std::nullopt;
-    }
-};
-
-struct Text {
-    [[nodiscard]] tl::expected<std::string, ostrel::types::rest::DecodeFailure> decode(std::string_view body) const {
-        return std::string(body);
-    }
-    [[nodiscard]] std::string debug(const std::string& s) const { return s; }
-};
+using ostrel::test::Probe;
+using ostrel::test::Text;
 
 /// Each event is its line.
 struct Lines {

@@ -14,6 +14,7 @@
 #include "ostrel/url.hpp"
 #include "support/pki.hpp"
 #include "support/run.hpp"
+#include "support/status_probe.hpp"
 #include "support/test_server.hpp"
 
 namespace {
@@ -35,24 +36,8 @@ ostrel::config::Environment from(Environment env) {
     };
 }
 
-/// Sends one GET of "v1/status" and returns the HTTP client error text, or "" when a reply came back.
-struct Probe {
-    using Reply = std::string;
-    [[nodiscard]] ostrel::types::rest::HttpMethod method() const { return ostrel::types::rest::HttpMethod::Get; }
-    [[nodiscard]] ostrel::error::Result<boost::urls::url> url(const boost::urls::url_view& base) const {
-        return ostrel::url::join(base, "v1/status");
-    }
-    [[nodiscard]] ostrel::error::Result<std::optional<ostrel::types::rest::RequestBody>> request_body() const {
-        return std::nullopt;
-    }
-};
-
-struct Text {
-    [[nodiscard]] tl::expected<std::string, ostrel::types::rest::DecodeFailure> decode(std::string_view body) const {
-        return std::string(body);
-    }
-    [[nodiscard]] std::string debug(const std::string& s) const { return s; }
-};
+using ostrel::test::Probe;
+using ostrel::test::Text;
 
 std::string probe(const std::string& url, std::optional<std::filesystem::path> ca, Icinga2Auth auth,
                   Environment env = {}) {

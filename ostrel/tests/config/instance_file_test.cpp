@@ -19,22 +19,13 @@ namespace inf = ostrel::config::instance_file;
 using inf::Icinga2InstanceFile;
 using inf::Icinga2InstanceFileAuth;
 using inf::Icinga2InstanceFileError;
+using ostrel::testing::sparse_file;
 using ostrel::testing::TempDir;
 
 constexpr std::string_view exactly_one =
     "expected exactly one of: username with password, username with password_command, or client_certificate with "
     "client_key\n";
 constexpr std::string_view env_needs_command = "password_command_env requires password_command\n";
-
-// A file of `size` bytes that takes no room on disk.
-bool sparse_file(const std::filesystem::path& path, off_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    const bool sized = ::ftruncate(fd, size) == 0;
-    return ::close(fd) == 0 && sized;
-}
 
 // How a read ended, as one text a child can hand back: "read" or the failure's kind (ReadFile or another) and
 // message.
