@@ -214,7 +214,8 @@ struct TestServer::Impl {
             if (response.close_without_reply) {
                 co_return;
             }
-            if (!co_await respond(stream, response, keep_alive)) {
+            const bool responded = co_await respond(stream, response, keep_alive);
+            if (!responded) {
                 co_return;
             }
         }
