@@ -32,8 +32,11 @@
 #include <boost/asio/io_context.hpp>
 
 #include "ostrel/async/timeout.hpp"
+#include "support/child_processes.hpp"
 
 namespace {
+
+using ostrel::test::children;
 
 namespace asio = boost::asio;
 namespace inf = ostrel::config::instance_file;
@@ -122,19 +125,6 @@ std::vector<pid_t> living_members(pid_t group) {
     for (const auto& p : all_processes()) {
         if (p.group == group && !ended(p)) {
             out.push_back(p.pid);
-        }
-    }
-    return out;
-}
-
-// The child processes of this process, from every thread's list in /proc.
-std::vector<pid_t> children() {
-    std::vector<pid_t> out;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream in(task.path() / "children");
-        pid_t pid = 0;
-        while (in >> pid) {
-            out.push_back(pid);
         }
     }
     return out;

@@ -18,10 +18,13 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "support/child_processes.hpp"
 #include "support/run.hpp"
 #include "temp_dir.hpp"
 
 namespace {
+
+using ostrel::test::children;
 
 namespace asio = boost::asio;
 namespace inf = ostrel::config::instance_file;
@@ -137,19 +140,6 @@ TEST(PasswordCommand, StandardInputIsNullAndDescriptorsAreNotInherited) {
     auto r = run({fixture("stdin.sh"), std::to_string(leaked)});
     ::close(leaked);
     EXPECT_EQ(message(r), "password empty closed");
-}
-
-// The child processes of this process, from every thread's list in /proc.
-std::vector<pid_t> children() {
-    std::vector<pid_t> out;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream in(task.path() / "children");
-        pid_t pid = 0;
-        while (in >> pid) {
-            out.push_back(pid);
-        }
-    }
-    return out;
 }
 
 TEST(PasswordCommand, TimeOutKillsAndReapsTheChild) {
