@@ -57,12 +57,10 @@ const std::error_category& too_large_category() noexcept {
     return category;
 }
 
-constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
-
 /// Reads `fd` to its end and closes it. More than `max_bytes` bytes fail as soon as the first byte past them has
 /// been read: the rest of the file is never read, however long it is or grows.
 tl::expected<std::string, FileError> read_to_end(int fd, const std::filesystem::path& path, std::size_t max_bytes,
-                                                 std::size_t expected_size = 0) {
+                                                 std::size_t expected_size) {
     std::string out;
     out.reserve(expected_size);
     char buffer[65536];
@@ -96,14 +94,6 @@ tl::expected<std::string, FileError> read_to_end(int fd, const std::filesystem::
 
 std::string FileError::message() const {
     return fmt::format("{} `{}`: {}", operation_text(operation), path.string(), code.message());
-}
-
-tl::expected<std::string, FileError> read_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return tl::unexpected(FileError{Operation::OpenFile, path, std::error_code(errno, std::generic_category())});
-    }
-    return read_to_end(fd, path, unbounded);
 }
 
 tl::expected<std::string, FileError> read_regular_file(const std::filesystem::path& path,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +11,9 @@ namespace {
 
 using ostrel::error::Error;
 using Type = ostrel::types::enums::object_type::IcingaObjectType;
+
+// A ceiling no file of these tests comes near.
+constexpr std::size_t any_size = std::size_t{1} << 20U;
 
 TEST(Error, EveryKindHasItsMessage) {
     struct Case {
@@ -59,13 +63,13 @@ TEST(Error, EveryKindHasItsMessage) {
 
 TEST(Error, CaFileFailuresNameOperationAndPath) {
     const auto missing = std::filesystem::path(testing::TempDir()) / "no-such-ca.pem";
-    auto read = ostrel::fs::read_file(missing);
+    auto read = ostrel::fs::read_regular_file(missing, any_size);
     ASSERT_FALSE(read.has_value());
     const Error e = Error::CouldNotReadCACertFile{read.error()};
     EXPECT_EQ(e.message(), "could not read CA certificate file: failed to open file `" + missing.string() +
                                "`: No such file or directory");
 
-    auto dir = ostrel::fs::read_file(testing::TempDir());
+    auto dir = ostrel::fs::read_regular_file(testing::TempDir(), any_size);
     ASSERT_FALSE(dir.has_value());
     EXPECT_EQ(dir.error().operation, ostrel::fs::Operation::ReadFromFile);
     EXPECT_EQ(dir.error().message(), "failed to read from file `" + testing::TempDir() + "`: Is a directory");
@@ -75,7 +79,7 @@ TEST(Error, ReadFileKeepsBytes) {
     const auto path = std::filesystem::path(testing::TempDir()) / "bytes.bin";
     const std::string bytes("a\0b\xff\n", 5);
     std::ofstream(path, std::ios::binary) << bytes;
-    auto read = ostrel::fs::read_file(path);
+    auto read = ostrel::fs::read_regular_file(path, any_size);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, bytes);
 }

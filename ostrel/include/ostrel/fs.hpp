@@ -27,14 +27,11 @@ struct FileError {
     friend bool operator==(const FileError&, const FileError&) = default;
 };
 
-/// Reads the whole file as bytes; fails with OpenFile or ReadFromFile.
-[[nodiscard]] tl::expected<std::string, FileError> read_file(const std::filesystem::path& path);
-
 /// Reads the whole file as bytes when it is a regular file (symbolic links followed) of at most `max_bytes` bytes
 /// (1 up to INT_MAX). It is opened without blocking, so a FIFO or a device fails at once with ReadFromFile ("not a
 /// regular file", a directory "Is a directory") instead of waiting for a writer or reading without end. A larger
 /// file fails with ReadFromFile ("larger than {max_bytes} bytes") after at most one byte past the ceiling has been
-/// read, also when it grows while it is read; other failures as `read_file`.
+/// read, also when it grows while it is read; other failures as OpenFile or ReadFromFile with the system's error.
 [[nodiscard]] tl::expected<std::string, FileError> read_regular_file(const std::filesystem::path& path,
                                                                    std::size_t max_bytes);
 

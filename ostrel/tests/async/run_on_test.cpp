@@ -46,18 +46,6 @@ struct WorkProbe {
     std::atomic<int> foreign_posts_in_progress{0};
 };
 
-/// Runs `context` until it has no work left; the test fails at once when that takes longer than the deadline
-/// the coroutine tests share.
-void run_within_deadline(asio::io_context& context) {
-    const auto until = std::chrono::steady_clock::now() + ostrel::test::run_deadline;
-    while (!context.stopped()) {
-        if (std::chrono::steady_clock::now() >= until) {
-            ostrel::test::detail::overran(ostrel::test::run_deadline);
-        }
-        context.run_for(100ms);
-    }
-}
-
 /// An executor of an io_context that reports where its work-tracking copies end. A tracked copy ending on
 /// another thread is the other thread touching the caller's loop, which may be gone by then.
 template <bool Tracked>
@@ -160,7 +148,7 @@ TEST(RunOn, ResultAndExceptionComeBackAndTheOtherThreadLeavesNoWorkOnTheCallersL
         resumed_on = std::this_thread::get_id();
     };
     asio::co_spawn(ProbedExecutor<false>(context, probe), body(), asio::detached);
-    run_within_deadline(context);
+    ostrel::test::run_within_deadline(context);
     other.join();
     EXPECT_EQ(value, 42);
     EXPECT_EQ(failure, "refused");

@@ -32,7 +32,9 @@
 #include <boost/asio/io_context.hpp>
 
 #include "ostrel/async/timeout.hpp"
+#include "password_test_support.hpp"
 #include "support/child_processes.hpp"
+#include "support/run.hpp"
 
 namespace {
 
@@ -42,13 +44,9 @@ namespace asio = boost::asio;
 namespace inf = ostrel::config::instance_file;
 using inf::Icinga2InstanceFileError;
 using namespace std::chrono_literals;
-using Result = tl::expected<std::string, Icinga2InstanceFileError>;
-
-std::string fixture(std::string_view name) {
-    return std::string(OSTREL_TEST_DATA_DIR) + "/password/" + std::string(name);
-}
-
-std::string message(const Result& r) { return r ? "password " + *r : r.error().message(); }
+using ostrel::test::password::fixture;
+using ostrel::test::password::message;
+using ostrel::test::password::Result;
 
 // One line of /proc/<pid>/stat: the state letter, the parent and the process group.
 struct ProcStat {
@@ -196,15 +194,6 @@ void start(asio::io_context& io, asio::awaitable<T> operation, std::optional<T>&
     processes.pids.insert(processes.pids.end(), below.begin(), below.end());
 }
 
-// Runs `io` until it has no work left, for at most `limit`.
-bool finish(asio::io_context& io, std::chrono::seconds limit = 20s) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!io.stopped() && std::chrono::steady_clock::now() < until) {
-        io.run_for(50ms);
-    }
-    return io.stopped();
-}
-
 // Runs one password command to its end; `helpers` as for `start`.
 std::optional<Result> run_watched(std::vector<std::string> command, std::optional<std::chrono::nanoseconds> timeout,
                                   std::size_t helpers, Processes& processes) {
@@ -214,7 +203,7 @@ std::optional<Result> run_watched(std::vector<std::string> command, std::optiona
     if (processes.pids.empty()) {
         return std::nullopt;
     }
-    EXPECT_TRUE(finish(io)) << "the command's wait ends";
+    EXPECT_TRUE(ostrel::test::run_until_idle(io, 20s)) << "the command's wait ends";
     return result;
 }
 
@@ -312,7 +301,7 @@ TEST(PasswordCommandBounds, AbandonedWaitKillsEverythingTheCommandStarted) {
                 std::optional<std::optional<Result>> result;
                 start(io, ostrel::async::with_timeout(inf::run_password_command(command, {}, std::nullopt), 300ms),
                       result, 1, processes);
-                ASSERT_TRUE(finish(io)) << "the cancelled wait ends";
+                ASSERT_TRUE(ostrel::test::run_until_idle(io, 20s)) << "the cancelled wait ends";
                 ASSERT_TRUE(result);
                 EXPECT_FALSE(*result) << "the limit ended the operation";
             } else {

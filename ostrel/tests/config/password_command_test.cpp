@@ -18,6 +18,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "password_test_support.hpp"
 #include "support/child_processes.hpp"
 #include "support/run.hpp"
 #include "temp_dir.hpp"
@@ -30,16 +31,14 @@ namespace asio = boost::asio;
 namespace inf = ostrel::config::instance_file;
 using inf::Icinga2InstanceFileError;
 using namespace std::chrono_literals;
-using Result = tl::expected<std::string, Icinga2InstanceFileError>;
-
-std::string fixture(std::string_view name) { return std::string(OSTREL_TEST_DATA_DIR) + "/password/" + std::string(name); }
+using ostrel::test::password::fixture;
+using ostrel::test::password::message;
+using ostrel::test::password::Result;
 
 Result run(std::vector<std::string> command, std::map<std::string, std::string> env = {},
            std::optional<std::chrono::nanoseconds> timeout = 10s) {
     return ostrel::test::run(inf::run_password_command(command, env, timeout));
 }
-
-std::string message(const Result& r) { return r ? "password " + *r : r.error().message(); }
 
 // True once `pid` is neither running nor a zombie waiting to be reaped.
 bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }

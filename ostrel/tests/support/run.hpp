@@ -36,6 +36,22 @@ boost::asio::awaitable<std::optional<T>> optional_of(boost::asio::awaitable<T> o
 }
 }  // namespace detail
 
+/// Drives `ctx` until it has no work left or `limit` has passed; true when it ran out of work.
+inline bool run_until_idle(boost::asio::io_context& ctx, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!ctx.stopped() && std::chrono::steady_clock::now() < until) {
+        ctx.run_for(std::chrono::milliseconds(50));
+    }
+    return ctx.stopped();
+}
+
+/// Drives `ctx` until it has no work left; when that takes longer than `deadline`, the test fails at once.
+inline void run_within_deadline(boost::asio::io_context& ctx, std::chrono::seconds deadline = run_deadline) {
+    if (!run_until_idle(ctx, deadline)) {
+        detail::overran(deadline);
+    }
+}
+
 /// Drives `ctx` until `operation` and everything it started are done, then returns its result; an exception
 /// it throws is rethrown here. `ctx` can be run again afterwards. When that takes longer than `deadline`, the
 /// test fails at once.
@@ -43,13 +59,7 @@ template <class T>
 T run(boost::asio::io_context& ctx, boost::asio::awaitable<T> operation,
       std::chrono::seconds deadline = run_deadline) {
     auto future = boost::asio::co_spawn(ctx, detail::optional_of(std::move(operation)), boost::asio::use_future);
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (!ctx.stopped()) {
-        if (std::chrono::steady_clock::now() >= until) {
-            detail::overran(deadline);
-        }
-        ctx.run_for(std::chrono::milliseconds(100));
-    }
+    run_within_deadline(ctx, deadline);
     ctx.restart();
     return std::move(future.get()).value();
 }
